@@ -333,6 +333,45 @@ TestCase {
         compare(findChild(bar, "queue_button").tooltip_text, "Añadir a la cola (Ctrl+E): Uno · A")
     }
 
+    // A label that ends in the song's length (the details display's)
+    // gives up its other parts first: the length stays whole after the
+    // cut head, and the cut label gives its whole text for the row's
+    // tooltip; a label without the length at its end is one text.
+    function test_action_bar_label_keeps_its_length_data() {
+        const head = "Canción de treinta letras, sí. · Los Niños Índigo — Señales del Norte · Rock"
+        return [
+            { tag: "details, cut", label: head + " · 75:00", duration: "75:00", width: 300, length: " · 75:00",
+              cut: true },
+            { tag: "details, whole", label: "Eco · Pop · 0:01", duration: "0:01", width: 700, length: " · 0:01",
+              cut: false },
+            { tag: "title and artist, cut", label: head, duration: "75:00", width: 300, length: "", cut: true },
+            { tag: "no length", label: "Eco · Pop", duration: "", width: 700, length: "", cut: false }
+        ]
+    }
+
+    function test_action_bar_label_keeps_its_length(data) {
+        const r = make_row(0)
+        r.host.song_list_view = false
+        r.page.list_width = data.width
+        r.page.rows.setProperty(0, "label", data.label)
+        r.page.rows.setProperty(0, "duration", data.duration)
+        const bar = findChild(r.row, "action_bar").item
+        const label = findChild(bar, "label")
+        const length = findChild(bar, "label_length")
+        compare(length.visible, data.length !== "")
+        compare(label.text + (length.visible ? length.text : ""), data.label)
+        compare(label.truncated, data.cut)
+        compare(label.Accessible.name, data.label)
+        if (length.visible) {
+            // Right after the painted head, inside the label's room.
+            fuzzyCompare(length.x, label.x + Math.min(label.width, label.contentWidth), 0.01)
+            verify(length.x + length.implicitWidth <= 8 + bar.label_width + 0.5,
+                   "length ends at " + (length.x + length.implicitWidth))
+        }
+        compare(bar.cut_label_at(label.x + 4), data.cut ? data.label : "")
+        compare(bar.cut_label_at(8 + bar.label_width + 2), "")
+    }
+
     function test_action_bar_disabled_buttons() {
         const r = make_row(5)
         r.host.song_list_view = false

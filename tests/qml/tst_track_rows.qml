@@ -210,9 +210,10 @@ TestCase {
     // window, each keeps at least what it has there (the album what the
     // artist has) and never less than at a narrower width, while the
     // columns lie in order, inside the row, the buttons' slot at its end.
-    // The captions and values as wide as the window measures them at 100 %
-    // (the bitrate's and size's values, "Sin pérdida"); the old layout gave
-    // the three their bare minimums at a 1400 px window (a 740 px row).
+    // With the columns' own minimums, and with captions and values wider
+    // than them (a wide font's bitrates, sizes and "Sin pérdida"): the old
+    // layout gave the three their bare minimums in a 740 px row (a 1400 px
+    // window), the bitrate, format and size taking the rest.
     function test_titles_keep_their_width_as_the_row_widens_data() {
         const measured = [0, 0, 67, 56, 47, 71, 69, 67, 75, 35, 77, 52]
         return [

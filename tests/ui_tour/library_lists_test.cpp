@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -490,6 +491,195 @@ TEST_F(LibraryLists, FullDetailsBitratesAndSizesAreWhole) {
   for (const std::string& fault : faults) all << fault << "\n";
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
   EXPECT_GT(cells_seen, 0) << "the bitrate and size columns show where the row has room for them";
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// Canciones, a playlist's page and the add-songs picker, in each display,
+// from the window's default width to a maximised one: the title, artist
+// and album columns never get narrower than at the default width (the
+// columns past the compact set wait for room instead), a 75-minute length,
+// a bitrate and a 2 GB file's size stay whole, the playlist page's labels
+// keep their length whole, and a cut title shows whole in the tooltip the
+// pointer resting on it opens.
+TEST_F(LibraryLists, TitlesKeepTheirWidthAndWrittenValuesStayWholeAtEveryWidth) {
+  namespace ColumnKind = catalog::ColumnKind;
+  const QString long_title = QStringLiteral("Canción de treinta letras, sí.");
+  ASSERT_EQ(long_title.size(), 30);
+  {
+    auto db = library::Database::open(ctx.library->path.string(), library::OpenMode::ReadWrite);
+    ASSERT_TRUE(db);
+    (void)db->set_busy_timeout(10000);
+    auto title = db->prepare("UPDATE tracks SET title = ?1 WHERE title = 'Corazón de Ñandú'");
+    ASSERT_TRUE(title && title->bind(1, long_title.toStdString()).run());
+    // A 2 GB recording of 75 minutes (3817 kbps), and a short file of the
+    // same length.
+    for (const char* sql : {"UPDATE tracks SET file_size = 2147483648, duration_seconds = 4500 WHERE title = 'Mañana'",
+                            "UPDATE tracks SET duration_seconds = 4500 WHERE title = 'Último Tren'"}) {
+      auto update = db->prepare(sql);
+      ASSERT_TRUE(update && update->run()) << sql;
+    }
+  }
+  const std::int64_t playlist = list_everywhere("1");
+  ASSERT_GT(playlist, 0);
+  // At 100 % the window's default width is 1100 px, the first one below.
+  choose_look({1, 100});
+  if (HasFatalFailure()) return;
+  const auto open_playlist = [&] {
+    open_view("Listas");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QMetaObject::invokeMethod(content_host(), "open_collection", Q_ARG(int, catalog::FilterKind::Playlist),
+                                          Q_ARG(QString, QStringLiteral("Viaje")),
+                                          Q_ARG(QString, QString::number(playlist))));
+  };
+  struct List {
+    const char* name;
+    std::function<void()> open;
+    std::function<void()> close;
+  };
+  const std::vector<List> lists = {
+      {"Canciones", [&] { open_view("Canciones"); }, [] {}},
+      {"playlist", open_playlist, [] {}},
+      {"picker", [&] { open_picker(QStringLiteral("Viaje")); }, [&] { close_picker(); }},
+  };
+  // The rows' values are drawn at 13 px at the window's interface size.
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(qRound(13 * qml(*main).get("ui_scale").toDouble()));
+  const QFontMetricsF metrics(font);
+  std::vector<std::string> faults;
+  int long_titles_rested = 0;
+  int lengths_seen = 0;
+  // Rests the pointer on `point` of the window and waits for the tooltip
+  // of `area_of` (found once the pointer came) to show `text`.
+  const auto rest_on = [&](QPoint point, const std::function<QQuickItem*()>& area_of, const QString& text) {
+    QTest::mouseMove(window(), point - QPoint(4, 0));
+    QTest::mouseMove(window(), point);
+    QQuickItem* area = nullptr;
+    const bool shown = wait_until([&] {
+      area = area_of();
+      auto* popup = area ? area->property("popup_item").value<QObject*>() : nullptr;
+      return popup != nullptr && popup->property("visible").toBool() && area->property("text").toString() == text;
+    });
+    QTest::mouseMove(window(), QPoint(2, window()->height() - 2));
+    return shown;
+  };
+  for (const char* display : {"title-artist", "filename", "details"}) {
+    ASSERT_TRUE(main->raise(mw::set_catalog_options, QString::fromLatin1(display), QStringLiteral("title-asc")));
+    for (const List& list : lists) {
+      list.open();
+      if (HasFatalFailure()) return;
+      if (!wait_until([&] { return rows_of(catalog::RowKind::Track).size() == 4; })) {
+        faults.push_back(std::string(display) + ", " + list.name + ": not 4 song rows");
+        list.close();
+        continue;
+      }
+      // Each song's title, artist and album widths at the default width.
+      std::map<std::pair<QString, int>, qreal> first;
+      for (const int width : {1100, 1250, 1400, 1600, 1920}) {
+        resize_to(width, 900);
+        if (HasFatalFailure()) return;
+        const std::string where = std::string(display) + ", " + list.name + ", " + std::to_string(width) + " px: ";
+        for (QQuickItem* row : rows_of(catalog::RowKind::Track)) {
+          QQuickItem* track = item_named(row, QStringLiteral("track_row"));
+          QQuickItem* texts = track ? item_named(track, QStringLiteral("cell_texts")) : nullptr;
+          if (texts != nullptr && track->isVisible()) {
+            const QString title = track->property("title").toString();
+            for (const QVariant& entry : track->property("text_runs").toList()) {
+              const QVariantMap run = entry.toMap();
+              const int id = run.value("column_id").toInt();
+              if (!run.value("shown").toBool()) continue;
+              const qreal room = run.value("width").toReal() - run.value("padding").toReal();
+              QString text;
+              QMetaObject::invokeMethod(texts, "text_of", Q_RETURN_ARG(QString, text), Q_ARG(int, id));
+              if (id == ColumnKind::Title || id == ColumnKind::Artist || id == ColumnKind::Album) {
+                const auto key = std::make_pair(title, id);
+                if (width == 1100) first[key] = room;
+                if (first.count(key) != 0 && room + 0.5 < first[key]) {
+                  faults.push_back(where + "column " + std::to_string(id) + " of \"" + title.toStdString() + "\" " +
+                                   std::to_string(room) + " px, at 1100 px " + std::to_string(first[key]));
+                }
+              } else if (id == ColumnKind::Duration || id == ColumnKind::Bitrate || id == ColumnKind::Size ||
+                         id == ColumnKind::Year) {
+                if (id == ColumnKind::Duration && text == QLatin1String("75:00")) ++lengths_seen;
+                if (room + 0.01 < metrics.horizontalAdvance(text)) {
+                  faults.push_back(where + "\"" + text.toStdString() + "\" needs " +
+                                   std::to_string(metrics.horizontalAdvance(text)) + " px, its cell holds " +
+                                   std::to_string(room));
+                }
+              }
+            }
+            // The cut long title, rested on at one width of each list.
+            if (title != long_title || width != 1100) continue;
+            const QVariantMap title_run = [&] {
+              for (const QVariant& entry : track->property("text_runs").toList()) {
+                if (entry.toMap().value("column_id").toInt() == ColumnKind::Title) return entry.toMap();
+              }
+              return QVariantMap();
+            }();
+            const qreal at = title_run.value("x").toReal() + 10;
+            QString cut;
+            QMetaObject::invokeMethod(texts, "cut_text_at", Q_RETURN_ARG(QString, cut), Q_ARG(qreal, at));
+            if (cut.isEmpty()) continue;
+            ++long_titles_rested;
+            const QPoint point = track->mapToScene(QPointF(at, track->height() / 2)).toPoint();
+            QQuickItem* touch = item_named(row, QStringLiteral("row_touch"));
+            if (!rest_on(
+                    point, [&] { return touch ? item_named(touch, QStringLiteral("tooltip_area")) : nullptr; },
+                    long_title)) {
+              faults.push_back(where + "no tooltip with the whole title on the cut title");
+            }
+            continue;
+          }
+          QQuickItem* loader = item_named(row, QStringLiteral("action_bar"));
+          auto* bar = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+          QQuickItem* label = bar ? item_named(bar, QStringLiteral("label")) : nullptr;
+          if (label == nullptr || !label->isVisible()) {
+            faults.push_back(where + "a song row without its columns or its label");
+            continue;
+          }
+          QQuickItem* length = item_named(bar, QStringLiteral("label_length"));
+          const QString whole = row->property("label").toString();
+          const QString duration = row->property("duration").toString();
+          if (std::string_view(display) == "details" && !duration.isEmpty()) {
+            // The label's length is whole and inside the label's room.
+            const qreal room_end = 8 + bar->property("label_width").toReal();
+            if (length == nullptr || !length->isVisible() ||
+                length->property("text").toString() != QStringLiteral(" · ") + duration ||
+                length->x() + length->property("implicitWidth").toReal() > room_end + 0.5) {
+              faults.push_back(where + "label \"" + whole.toStdString() + "\" without its whole length");
+            } else if (duration == QLatin1String("75:00")) {
+              ++lengths_seen;
+            }
+          }
+          if (label->property("truncated").toBool()) {
+            QString cut;
+            if (!QMetaObject::invokeMethod(bar, "cut_label_at", Q_RETURN_ARG(QString, cut), Q_ARG(double, 10.0)) ||
+                cut != whole) {
+              faults.push_back(where + "label \"" + whole.toStdString() +
+                               "\" cut without its whole text for a tooltip");
+            }
+          }
+          if (label->property("truncated").toBool() && width == 1100 &&
+              row->property("title").toString() == long_title) {
+            ++long_titles_rested;
+            const QPoint point = label->mapToScene(QPointF(10, label->height() / 2)).toPoint();
+            QQuickItem* touch = item_named(row, QStringLiteral("row_touch"));
+            if (!rest_on(
+                    point, [&] { return touch ? item_named(touch, QStringLiteral("tooltip_area")) : nullptr; },
+                    whole)) {
+              faults.push_back(where + "no tooltip with the whole label on the cut label");
+            }
+          }
+        }
+      }
+      list.close();
+      if (HasFatalFailure()) return;
+    }
+  }
+  std::ostringstream all;
+  for (const std::string& fault : faults) all << fault << "\n";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
+  EXPECT_GT(lengths_seen, 0) << "the 75-minute song's length shows";
+  EXPECT_GT(long_titles_rested, 0) << "the long title is cut somewhere";
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 

@@ -140,8 +140,8 @@ Rectangle {
         // pointer from everything under it, so one laid over the whole row
         // kept the buttons' own tooltips from opening (the row's showed over
         // them) and the row's hover fill from following the pointer.
-        // Over a song's cell that shows its text cut, the row's tooltip
-        // is that whole text.
+        // Over a song's cell or label that shows its text cut, the row's
+        // tooltip is that whole text.
         LazyTooltip {
             text: row.kind === RowKind.Group ? qsTr("Abrir ") + row.value
                 : row.cut_text !== "" ? row.cut_text
@@ -190,8 +190,14 @@ Rectangle {
         }
     }
 
-    readonly property string cut_text: track_row.visible && touch.containsMouse
-        ? track_row.cut_text_at(touch.mouseX - track_row.x) : ""
+    readonly property string cut_text: {
+        if (!touch.containsMouse)
+            return ""
+        if (track_row.visible)
+            return track_row.cut_text_at(touch.mouseX - track_row.x)
+        const bar = action_bar.item as ListRowActionBar
+        return bar ? bar.cut_label_at(touch.mouseX - bar.x) : ""
+    }
 
     TrackRow {
         id: track_row
@@ -220,6 +226,7 @@ Rectangle {
 
     // Loaded parts read the row through `list_row`, set once on load.
     Loader {
+        id: action_bar
         objectName: "action_bar"
         active: row.kind === RowKind.Track && !row.song_list_view && !row.hidden
         source: "ListRowActionBar.qml"

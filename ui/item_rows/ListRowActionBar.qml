@@ -83,7 +83,7 @@ Item {
 
     // A label that ends in the song's length (the details display's)
     // keeps the length whole and cuts the rest before it; a cut label
-    // shows whole in its tooltip.
+    // shows whole in the row's tooltip.
     property string duration: ""
     readonly property string length_part: duration !== "" && label.endsWith(" · " + duration) ? " · " + duration : ""
     readonly property real length_width: length_part !== "" ? Math.ceil(length_text.implicitWidth) : 0
@@ -105,12 +105,13 @@ Item {
         color: Theme.ink_10
         Accessible.role: Accessible.StaticText
         Accessible.name: bar.label
+    }
 
-        WholeTextTooltip {
-            shown: label_text
-            area_name: "label_tooltip"
-            text: bar.label
-        }
+    // The whole label while the pointer at `px` (in the bar) is on the
+    // label and the label shows cut, else empty.
+    function cut_label_at(px: real): string {
+        return label_text.truncated && px >= label_text.x && px < label_text.x + label_text.width + length_width
+            ? label : ""
     }
 
     Text {

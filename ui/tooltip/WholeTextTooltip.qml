@@ -9,8 +9,6 @@ Repeater {
 
     required property Text shown
     property string area_name: ""
-    // What the tooltip says: the text's own, or a longer whole it is cut from.
-    property string text: shown.text
 
     model: shown.truncated ? 1 : 0
     delegate: Component {
@@ -18,7 +16,7 @@ Repeater {
             objectName: whole.area_name
             width: whole.shown.width
             height: whole.shown.height
-            text: whole.text
+            text: whole.shown.text
         }
     }
 }
