@@ -167,5 +167,73 @@ TEST_F(SettingsWindow, GoneOutputDeviceStaysSavedUntilAnotherIsChosenAndBothHold
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 
+// The General page scrolled to its end: its "Buscar actualizaciones"
+// button; the sidebar's empty stretch above its foot, where the update
+// banner shows its message.
+constexpr QPoint kUpdateButton{378, 573};
+constexpr QRect kUpdateBanner{8, 460, 196, 190};
+
+// "Buscar actualizaciones" of a build that cannot update itself opens the
+// download page in the browser; inside a Flatpak (FLATPAK_ID present, also
+// beside an AppImage's variables, which it wins over) it names the software
+// manager instead and opens nothing. The browser is a stand-in xdg-open
+// that writes down what it was given.
+TEST_F(SettingsWindow, TheUpdateCheckOfAFlatpakNamesTheSoftwareManagerAndOpensNothing) {
+  const fs::path bin = dirs().work / "bin";
+  const fs::path opened = dirs().work / "opened.log";
+  fs::create_directories(bin);
+  write_file(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + opened.string() + "'\n");
+  chmod((bin / "xdg-open").c_str(), 0755);
+  const QString path = QString::fromStdString("PATH=" + bin.string() + ":" + std::getenv("PATH"));
+  const fs::path appimage = dirs().work / "Melvo-x86_64.AppImage";
+  write_file(appimage, "an AppImage");
+  const QString appdir = QString::fromStdString("APPDIR=" + fs::path(MELVO_EXECUTABLE).parent_path().string());
+  const QString appimage_var = QString::fromStdString("APPIMAGE=" + appimage.string());
+  prefs.language = settings::LanguageChoice::es;
+  prefs.auto_updates = false;
+  QImage flatpak_notice;
+  const struct {
+    const char* name;
+    QStringList env;
+    bool flatpak;
+  } cases[] = {
+      {"a plain build", {path}, false},
+      {"FLATPAK_ID", {path, QStringLiteral("FLATPAK_ID=io.github.qorvath.Melvo")}, true},
+      {"FLATPAK_ID beside an AppImage",
+       {path, QStringLiteral("FLATPAK_ID=io.github.qorvath.Melvo"), appdir, appimage_var},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(opened);
+    prefs.view = "Canciones";
+    start({}, c.env);
+    open_settings();
+    ASSERT_NO_FATAL_FAILURE(scroll_settings_to(true));
+    const QImage no_notice = stood_still(kUpdateBanner);
+    ASSERT_FALSE(no_notice.isNull());
+    pointer_click(at(kUpdateButton));
+    if (!c.flatpak) {
+      EXPECT_TRUE(eventually([&] { return read_file(opened) == "https://melvo.app/#descargar\n"; }))
+          << "the download page was not opened: " << read_file(opened);
+    } else {
+      ASSERT_TRUE(drawn_differently(no_notice, kUpdateBanner)) << "no notice";
+      const QImage notice = stood_still(kUpdateBanner);
+      ASSERT_FALSE(notice.isNull());
+      // The same notice with the AppImage's variables as without them.
+      if (flatpak_notice.isNull()) {
+        flatpak_notice = notice;
+      } else {
+        EXPECT_EQ(changed_pixels(flatpak_notice, notice, notice.rect()), 0) << "another notice";
+      }
+      EXPECT_FALSE(fs::exists(opened)) << "opened " << read_file(opened);
+    }
+    quit();
+    prefs = saved_preferences();
+    prefs.window_width = 1280;
+  }
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
 }  // namespace
 }  // namespace melvo::test

@@ -48,11 +48,12 @@ bool is_https_with_host(const std::string& address) {
 
 }  // namespace
 
-void read_packaging(UpdaterPorts& ports, const std::filesystem::path& flatpak_marker) {
-  const auto format = updates::running_format(flatpak_marker);
-  ports.flatpak = format == "flatpak";
+void read_packaging(UpdaterPorts& ports) {
+  // FLATPAK_ID wins: present, even empty, it says the software manager
+  // updates the program, whatever else the environment holds.
+  ports.flatpak = std::getenv("FLATPAK_ID") != nullptr;
   ports.edition.reset();
-  if (format == "appimage") ports.edition = updates::PackageKind::LinuxAppImage;
+  if (!ports.flatpak && updates::running_appimage()) ports.edition = updates::PackageKind::LinuxAppImage;
 }
 
 Updater::Updater(UpdaterPorts ports) : ports_(std::move(ports)) {

@@ -71,9 +71,10 @@ struct UpdaterPorts {
   std::chrono::milliseconds first_check_delay{1000};
 };
 
-// The edition and Flatpak flag as the environment and the package's files
-// tell them (updates::running_format).
-void read_packaging(UpdaterPorts& ports, const std::filesystem::path& flatpak_marker = updates::kFlatpakMarker);
+// The edition and Flatpak flag as the environment tells them: FLATPAK_ID
+// present (even empty) is the Flatpak, which has no edition of its own;
+// else a real AppImage (updates::running_appimage) is the AppImage edition.
+void read_packaging(UpdaterPorts& ports);
 
 // The UI-thread side of updating: starts the feed check, the download and
 // the pre-install check on threads of their own (one at a time), turns

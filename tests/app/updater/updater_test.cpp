@@ -284,15 +284,22 @@ TEST_F(UpdaterTest, OnlyARealAppImageOrFlatpakIsTakenForOne) {
   read_packaging(ports_);
   EXPECT_EQ(ports_.edition, updates::PackageKind::LinuxAppImage);
   EXPECT_FALSE(ports_.flatpak);
-  // FLATPAK_ID alone is inherited from a Flatpak that started the program;
-  // only inside the sandbox, with its file, is the program the Flatpak.
-  test::PackagingEnv::set("FLATPAK_ID", "");
-  read_packaging(ports_, test::dirs().work / "no-flatpak-info");
-  EXPECT_EQ(ports_.edition, updates::PackageKind::LinuxAppImage);
-  EXPECT_FALSE(ports_.flatpak);
-  read_packaging(ports_, test::PackagingEnv::flatpak_marker());
-  EXPECT_FALSE(ports_.edition);
-  EXPECT_TRUE(ports_.flatpak);
+  // FLATPAK_ID wins over a real AppImage's variables, with any value: the
+  // check names the software manager, opens nothing and asks no feed.
+  for (const char* id : {"", "io.github.qorvath.Melvo"}) {
+    SCOPED_TRACE(id);
+    test::PackagingEnv::set("FLATPAK_ID", id);
+    read_packaging(ports_);
+    EXPECT_FALSE(ports_.edition);
+    EXPECT_TRUE(ports_.flatpak);
+    opened_.clear();
+    auto updater = register_callbacks(ports_);
+    EXPECT_FALSE(state_->appimage_package());
+    emit state_->update_action(ui::UpdateAction::Check);
+    EXPECT_EQ(message(), "Actualiza Melvo desde el gestor de software de tu sistema");
+    EXPECT_TRUE(opened_.empty());
+  }
+  EXPECT_TRUE(server_.requests().empty());
 }
 
 TEST_F(UpdaterTest, TheAutomaticUpdatesSwitchIsSavedOrLeftAsItWas) {
