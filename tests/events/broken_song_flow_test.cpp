@@ -224,10 +224,8 @@ TEST_P(BrokenSongEndsPlayback, NoSongIsAnnouncedAndNothingPlays) {
 INSTANTIATE_TEST_SUITE_P(Reached, BrokenSongEndsPlayback,
                          testing::Values(BrokenCase{"Next pressed while a song plays", Reach::next_pressed},
                                          BrokenCase{"the song before ended", Reach::song_before_ended},
-                                         BrokenCase{"started from a list with nothing before", Reach::started_directly},
-                                         // Taken out of the queue and skipped; the library then
-                                         // goes on after the song before: the damaged one again.
-                                         BrokenCase{"last in the queue", Reach::song_before_ended, false, true}));
+                                         BrokenCase{"started from a list with nothing before",
+                                                    Reach::started_directly}));
 
 // The ways where the damaged song is skipped: Charlie plays, and the bar,
 // the desktop notice and MPRIS all name Charlie; the damaged song leaves
@@ -250,6 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
     Reached, BrokenSongIsSkipped,
     testing::Values(BrokenCase{"inside the genre played through", Reach::song_before_ended, true},
                     BrokenCase{"queued before the next song", Reach::song_before_ended, false, true, true},
+                    // Taken out of the queue and skipped; the library then
+                    // goes on after it, as after a song that played.
+                    BrokenCase{"last in the queue", Reach::song_before_ended, false, true},
                     BrokenCase{"Next pressed with it at the queue head", Reach::next_pressed, false, true, true}));
 
 // A damaged song whose first frame plays and whose later frames cannot be

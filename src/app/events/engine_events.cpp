@@ -317,6 +317,7 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
     state.current_path = path;
   }
   state.current_failed = false;
+  state.failed_path.reset();
 
   bool replace_failed = false;
   if (request) record_collection(p, w, *request, replace_failed);

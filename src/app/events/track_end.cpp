@@ -86,11 +86,11 @@ void show_failure(Pumps& p, app::MainWindow& w, EngineFailure kind, const std::o
 }
 
 // A track that would not play is remembered, so lists can mark it and the
-// next-track lookups skip it until it plays again.
-void record_issue(Pumps& p, const std::string& path, EngineFailure kind) {
+// next-track lookups skip it until it plays again; true when it was.
+bool record_issue(Pumps& p, const std::string& path, EngineFailure kind) {
   library::Database* db = p.db();
-  if (db == nullptr || !library::valid_utf8(path)) return;
-  (void)library::record_track_issue(*db, path, kind == EngineFailure::File ? "missing" : "damaged");
+  if (db == nullptr || !library::valid_utf8(path)) return false;
+  return static_cast<bool>(library::record_track_issue(*db, path, kind == EngineFailure::File ? "missing" : "damaged"));
 }
 
 void drop_from_queue(Pumps& p, app::MainWindow& w, const std::string& path) {
@@ -143,18 +143,39 @@ void skip_or_stop(Pumps& p, app::MainWindow& w, EngineFailure kind, const TrackR
   if (!p.ctx.controller->play_next(true)) show_failure(p, w, kind, request.path);
 }
 
+// A song that would not start keeps its place as one that played would:
+// the list, collection or queue it was started from goes on after it.
+void keep_failed_place(Pumps& p, const TrackRequest& request) {
+  PlaybackState& state = *p.ctx.playback;
+  state.failed_path = request.path;
+  if (request.collection) {
+    state.queue_from_collection = false;
+    state.collection = playback::clone_collection(*request.collection);
+    state.collection_anchor = request.path;
+  } else if (!request.from_queue && !request.automatic && !request.from_history) {
+    // A single song asked for by the user leaves the collection behind.
+    state.queue_from_collection = false;
+    state.collection = {};
+    state.collection_anchor.reset();
+  }
+  state.has_next_in_collection = p.db() != nullptr && p.ctx.controller->next_in_collection().has_value();
+  if (app::PanelState* panel = app::panel_state(p.ctx)) {
+    panel->change([next = playback::next_available(state)](playlists::WindowState& s) { s.can_go_next = next; });
+  }
+}
+
 // A play that failed is not one: its entry in the recently played list
-// goes back to what it was.
-void take_back_recent_play(Pumps& p, const std::string& path) {
+// goes back to what it was. True when the list changed.
+bool take_back_recent_play(Pumps& p, const std::string& path) {
   const auto played = std::exchange(p.state.recent_play, std::nullopt);
   library::Database* db = p.db();
-  if (!played || played->first != path || db == nullptr) return;
+  if (!played || played->first != path || db == nullptr) return false;
   auto changed = library::take_back_recent_play(*db, played->second);
   if (!changed) {
     (void)app::log_error_code(app::ErrorCode::library_write_failed);
-    return;
+    return false;
   }
-  if (*changed) refresh_recent_views(p);
+  return *changed;
 }
 
 }  // namespace
@@ -217,7 +238,9 @@ void on_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
   // The track that "previous" took out of the history goes back.
   if (request && request->from_history) state.history.push_back(request->path);
   const bool fatal = !request || !track_problem(kind);
-  if (!fatal) record_issue(p, request->path, kind);
+  // The home page's suggestions and rows follow the mark at once, not at
+  // their next visit.
+  if (!fatal && record_issue(p, request->path, kind)) refresh_recent_views(p);
   if (request && request->from_queue && track_problem(kind)) drop_from_queue(p, w, request->path);
 
   if (queued) {
@@ -228,14 +251,15 @@ void on_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
     show_failure(p, w, kind, request ? std::optional(request->path) : std::nullopt);
     return;
   }
+  keep_failed_place(p, *request);
   skip_or_stop(p, w, kind, *request, held);
 }
 
 void on_track_failed(Pumps& p, app::MainWindow& w, const std::string& path, EngineFailure kind) {
   (void)app::log_error_code(failure_text(kind).code);
   PlaybackState& state = *p.ctx.playback;
-  record_issue(p, path, kind);
-  take_back_recent_play(p, path);
+  const bool recorded = record_issue(p, path, kind);
+  if (take_back_recent_play(p, path) || recorded) refresh_recent_views(p);
   if (same_path(state.current_path, path)) state.current_failed = true;
   // A start or a Stop on its way tells what follows.
   if (state.pending_request || state.stop_pending || !same_path(state.current_path, path)) return;

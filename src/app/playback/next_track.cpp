@@ -1,6 +1,7 @@
 #include "app/catalog/queries.h"
 #include "app/playback/controller.h"
 #include "app/playback/song_lookup.h"
+#include "library/paths.h"
 
 // Which track plays next.
 namespace melvo::playback {
@@ -18,6 +19,7 @@ std::optional<std::string> Controller::next_in_collection(const std::optional<st
   if (!state_.collection_anchor || !db_) return std::nullopt;
   if (state_.shuffle && state_.collection.kind == PlaybackCollection::Kind::Playlist) {
     const std::string& reference = override_path         ? *override_path
+                                   : state_.failed_path  ? *state_.failed_path
                                    : state_.current_path ? *state_.current_path
                                                          : *state_.collection_anchor;
     return found(lookups_.playlist_next_path(*db_, state_.collection.playlist_id, reference, true));
@@ -48,7 +50,9 @@ bool Controller::play_next(bool automatic, const std::optional<std::string>& ove
       // No collection context: walk the whole library. An automatic advance
       // from the track that ended stops at the end of the library instead of
       // starting it again.
-      const std::optional<std::string> start = override_path ? override_path : state_.current_path;
+      const std::optional<std::string> start = override_path        ? override_path
+                                               : state_.failed_path ? state_.failed_path
+                                                                    : state_.current_path;
       const std::string key = library_walk_key(window_.catalog_sort());
       const auto pick = [&](const std::optional<std::string>& from) {
         return state_.shuffle ? found(catalog::random_library_track(*db_, from))
@@ -60,6 +64,9 @@ bool Controller::play_next(bool automatic, const std::optional<std::string>& ove
     }
   }
 
+  // The walk wrapped round to the song that just failed (it was the only
+  // one left): starting it again would only fail again.
+  if (choice && state_.failed_path && library::same_path(choice->path, *state_.failed_path)) choice.reset();
   if (!choice) {
     if (!automatic) window_.show_notice(state_.collection_anchor ? kNoSongsInCollection : kNoSongsInLibrary);
     return false;

@@ -96,6 +96,11 @@ struct PlaybackState {
   // current_path stopped where the rest of it could not be decoded: not
   // played, so the next start does not put it in the history.
   bool current_failed = false;
+  // The song whose start failed last, none once a song started after it:
+  // Next and the next song's end go on from its place, as from a song that
+  // played, and never start it again right away. It lends nothing else:
+  // Play, the history and the resume point keep current_path's.
+  std::optional<std::string> failed_path;
   // The request that started current_path (none: a start nobody asked
   // for): a failure later in the track is handled as its start's would be.
   std::optional<TrackRequest> started_request;
