@@ -45,9 +45,10 @@ constexpr app::PropertyName kWatchedValues[] = {
     mw::window_active, mw::playing, mw::cover_square_wanted, mw::about_levels_active, mw::interface_scale,
     mw::title_scrolling, mw::page_rows, mw::catalog_page_start, mw::list_scroll, mw::grid_first_item,
     mw::grid_tile_size, mw::grid_visible_items, mw::home_track_count, mw::queue_panel_paths, mw::queue_window_start,
-    // what the compact player and the desktop are told
+    // what the compact player and the desktop are told; the status changes
+    // alone where no engine report follows (a Stop at a restored point)
     mw::now_playing_title, mw::now_playing_artist, mw::track_loaded, mw::can_go_previous, mw::can_go_next,
-    mw::repeat_status, mw::duration_seconds, mw::volume, mw::seekable, mw::shuffle};
+    mw::repeat_status, mw::duration_seconds, mw::volume, mw::seekable, mw::shuffle, mw::playback_status};
 constexpr app::GlobalPropertyName kWatchedGlobalValues[] = {mw::visualisation_state::live_levels,
                                                             mw::visualisation_state::waveform};
 
