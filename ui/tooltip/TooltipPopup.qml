@@ -28,11 +28,27 @@ T.Popup {
     // Above menus and dialogs, whose controls have tooltips too.
     z: 1000
     padding: 0
-    // Margins of 0 hold the popup inside the window.
+    // Margins of 0 hold the popup inside the window. A window drawn at its
+    // output's scale by a layer of our own (a floating one) is that many
+    // times larger than its popup layer, which is scaled as its content
+    // is: the right and bottom margins take the difference.
     margins: 0
+    readonly property Item layer: T.Overlay.overlay
+    rightMargin: layer ? Math.max(layer.Window.width - layer.width, 0) : 0
+    bottomMargin: layer ? Math.max(layer.Window.height - layer.height, 0) : 0
     closePolicy: T.Popup.NoAutoClose
     modal: false
     focus: false
+    // Held inside the window, the bubble of a control near the window's
+    // edge lies over the pointer: it takes neither the hover, whose loss
+    // would close it and a rest open it again, over and over, nor a click
+    // from the control under it.
+    Component.onCompleted: (contentItem.parent as Item).containmentMask = no_point
+    readonly property QtObject no_point: QtObject {
+        function contains(point: point): bool {
+            return false
+        }
+    }
     background: null
     enter: null
     exit: null

@@ -37,6 +37,20 @@ void FrameRenderer::set_geometry(QSizeF logical, std::int32_t scale) {
                        static_cast<int>(std::ceil(logical.height() * scale_)));
   window_->setGeometry(QRect(QPoint(0, 0), physical));
   window_->contentItem()->setSize(physical);
+  scale_popup_layer();
+}
+
+void FrameRenderer::scale_popup_layer() {
+  // The layer follows the window's size in device pixels; scaled like the
+  // content, a popup is as large as the window's other parts and is held
+  // inside the same window.
+  for (QQuickItem* child : window_->contentItem()->childItems()) {
+    if (child == scaler_ || !QByteArray(child->metaObject()->className()).startsWith("QQuickOverlay")) continue;
+    child->setTransformOrigin(QQuickItem::TopLeft);
+    child->setScale(scale_);
+    child->setPosition(QPointF(0, 0));
+    child->setSize(scaler_->size());
+  }
 }
 
 QImage FrameRenderer::render() {
@@ -53,6 +67,10 @@ QImage FrameRenderer::render() {
     target.setDevicePixelRatio(1);
     window_->setRenderTarget(target);
   }
+  // The window's popup layer (its tooltips) is made beside the content
+  // when the first popup opens; popups take their places as items are
+  // polished.
+  scale_popup_layer();
   control_->polishItems();
   control_->beginFrame();
   control_->sync();

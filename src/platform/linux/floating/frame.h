@@ -43,6 +43,9 @@ class FrameRenderer {
   QImage render();
 
  private:
+  // Gives the window's popup layer the content's scale and logical size.
+  void scale_popup_layer();
+
   std::unique_ptr<QQuickRenderControl> control_;
   std::unique_ptr<QQuickWindow> window_;
   QQuickItem* scaler_ = nullptr;

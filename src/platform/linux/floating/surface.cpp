@@ -110,6 +110,10 @@ void FloatingSurface::set_visible(bool visible) {
     needs_redraw_ = true;
     connection_->watch();
   } else {
+    // No leave follows from the compositor once the surface is gone: a
+    // window hidden under the pointer would come back with the control it
+    // was hidden from still lit and its tooltip open.
+    drop_hover();
     configured_ = false;
     dragging_ = false;
     drag_.reset();
@@ -368,11 +372,9 @@ void FloatingSurface::deliver(const WindowEvent& event) {
     case WindowEvent::Type::pointer_exited: {
       // The compositor holds the pointer in a window while a button is
       // down, so a leave means no button is.
-      held_buttons_ = Qt::NoButton;
       dragging_ = false;
       drag_.reset();
-      QEvent e(QEvent::Leave);
-      QCoreApplication::sendEvent(target, &e);
+      drop_hover();
       break;
     }
     case WindowEvent::Type::key_pressed: {
@@ -389,6 +391,12 @@ void FloatingSurface::deliver(const WindowEvent& event) {
       break;
     }
   }
+}
+
+void FloatingSurface::drop_hover() {
+  held_buttons_ = Qt::NoButton;
+  QEvent e(QEvent::Leave);
+  QCoreApplication::sendEvent(renderer_.window(), &e);
 }
 
 bool FloatingSurface::draw() {

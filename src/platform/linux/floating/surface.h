@@ -141,6 +141,8 @@ class FloatingSurface : public QObject {
   void drop_buffers();
   void apply_configure(std::uint64_t generation);
   void deliver(const WindowEvent& event);
+  // The pointer is no longer over the window: nothing is held or hovered.
+  void drop_hover();
   // Draws and commits one frame when due; false when it failed.
   bool draw();
   // Moves the window so the spot pressed is under the pointer again.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -67,6 +68,12 @@ void set_window_visible(QWindow* window, bool visible) {
   if (FloatingSurface* surface = surface_for_window(window)) {
     surface->set_visible(visible);
     return;
+  }
+  // The window system tells a window hidden under the pointer of no leave:
+  // it would come back with the control it was hidden from still lit.
+  if (!visible && window->isVisible()) {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window, &leave);
   }
   window->setVisible(visible);
 }
