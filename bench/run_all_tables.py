@@ -178,10 +178,12 @@ def figures_rows(bench, cases):
 def wakeups_section(bench):
     total = r"^\| \*\*all\*\* \| \d+ \| ([\d.]+) \| ([\d.]+) \| ([\d.]+) \|"
 
-    def on_sway_playing_plus_5(label):
-        text = bench.text("wakeups-sway-playing", label)
-        value = number(total, text, 3) if text and not bench.failure("wakeups-sway-playing", label) else None
-        return None if value is None else value + 5
+    def main_window_alone_plus(run, extra):
+        def limit(label):
+            text = bench.text(run, label)
+            value = number(total, text, 3) if text and not bench.failure(run, label) else None
+            return None if value is None else value + extra
+        return limit
 
     cases = []
     for run, what, target, limit in (("wakeups-idle", "empty library, nothing playing", "≤ 1 /s", 1),
@@ -191,7 +193,14 @@ def wakeups_section(bench):
                                       "≤ 1 /s", 1),
                                      ("wakeups-sway-playing", "on sway, playing, the main window alone", "—", None),
                                      ("wakeups-compact-playing", "on sway, playing, the compact player shown",
-                                      "≤ the main window alone + 5", on_sway_playing_plus_5)):
+                                      "≤ the main window alone + 5",
+                                      main_window_alone_plus("wakeups-sway-playing", 5)),
+                                     ("wakeups-sway-long-title", "on sway, playing, long title, the main window alone",
+                                      "—", None),
+                                     ("wakeups-compact-long-title",
+                                      "on sway, playing, long title, the compact player shown",
+                                      "≤ the main window alone + 35",
+                                      main_window_alone_plus("wakeups-sway-long-title", 35))):
         cases.append((f"{run}:{what}, all threads", target, limit, lambda t, _: number(total, t, 3),
                       lambda v: f"{v:.2f} /s"))
         cases.append((f"{run}:{what}, of them voluntary", "—", None, lambda t, _: number(total, t, 1),
@@ -309,7 +318,8 @@ def main():
         (["size"], lambda: size_section(bench)),
         (["memory-empty", "memory-20000"], lambda: memory_section(bench)),
         (["wakeups-idle", "wakeups-5000", "wakeups-playing", "wakeups-compact-paused", "wakeups-sway-playing",
-          "wakeups-compact-playing"], lambda: wakeups_section(bench)),
+          "wakeups-compact-playing", "wakeups-sway-long-title", "wakeups-compact-long-title"],
+         lambda: wakeups_section(bench)),
         (["startup", "probe-100000"], lambda: probe_section(bench)),
     ]
     for names, make in sections:

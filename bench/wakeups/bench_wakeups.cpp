@@ -4,7 +4,8 @@
 // measured stretch.
 //
 //   bench_wakeups [--program PATH] [--files N] [--collection DIR] [--play]
-//                 [--pause] [--sway] [--compact] [--seconds S] [--settle S]
+//                 [--pause] [--long-title] [--sway] [--compact] [--seconds S]
+//                 [--settle S]
 //
 // Idle (the default): nothing plays; with --files N the library first holds
 // a generated collection of N files (made in DIR, or reused when DIR holds
@@ -14,7 +15,9 @@
 // file output drained at a sound card's pace, so the engine runs as it
 // would on a real device. --pause starts the song the same way, pauses it
 // through the media controls once it plays, and measures while it stays
-// paused with the window shown. --sway runs the program on a headless sway
+// paused with the window shown. --long-title gives the song a title longer
+// than the compact player's card and the main window's title line, so it
+// scrolls in both. --sway runs the program on a headless sway
 // instead of the X server (its main window an ordinary Wayland window);
 // --compact, also on sway, shows the compact player from the tray menu
 // once the program went quiet, a layer surface there, and measures with it
@@ -58,6 +61,7 @@ struct Options {
   std::optional<fs::path> collection;
   bool play = false;
   bool pause = false;
+  bool long_title = false;
   bool sway = false;
   bool compact = false;
   int seconds = 20;
@@ -74,6 +78,10 @@ std::optional<Options> parse(int argc, char** argv) {
     }
     if (arg == "--pause") {
       o.play = o.pause = true;
+      continue;
+    }
+    if (arg == "--long-title") {
+      o.long_title = true;
       continue;
     }
     if (arg == "--sway" || arg == "--compact") {
@@ -169,16 +177,16 @@ void report(const std::map<int, ThreadCount>& before, const std::map<int, Thread
 
 // A song longer than the measurement, remembered as the last one played,
 // so the program opens with it paused.
-bool remember_song(const fs::path& file, int seconds) {
+bool remember_song(const fs::path& file, int seconds, const std::string& title) {
   melvo::test::AudioFixture f;
   f.seconds = seconds;
-  f.tags = {"Canción medida", "Intérprete", "Álbum", "", "", "", 0};
+  f.tags = {title, "Intérprete", "Álbum", "", "", "", 0};
   if (melvo::test::write_audio_fixture(file, f).empty()) return false;
   melvo::playback::ResumeSnapshot last;
   last.remember_track = true;
   last.current_path = file.string();
   last.duration = melvo::playback::PlayTime{static_cast<std::uint64_t>(seconds), 0};
-  last.title = "Canción medida";
+  last.title = title;
   last.artist = "Intérprete";
   return melvo::playback::save_resume_point(last, {});
 }
@@ -268,7 +276,7 @@ int main(int argc, char** argv) {
   const auto options = parse(argc, argv);
   if (!options) {
     std::cerr << "usage: bench_wakeups [--program PATH] [--files N] [--collection DIR] [--play] [--pause] "
-                 "[--sway] [--compact] [--seconds S] [--settle S]\n";
+                 "[--long-title] [--sway] [--compact] [--seconds S] [--settle S]\n";
     return 2;
   }
   melvo::test::enter_fresh_dirs();
@@ -278,7 +286,11 @@ int main(int argc, char** argv) {
   std::optional<melvo::test::PacedOutput> output;
   if (options->play) {
     output.emplace();
-    if (!output->ready() || !remember_song(work / "medida.wav", options->seconds + options->settle_seconds + 60)) {
+    const std::string title = options->long_title ? "Canción medida con un título mucho más largo que la tarjeta del "
+                                                    "minirreproductor y que la línea del título de la ventana"
+                                                  : "Canción medida";
+    if (!output->ready() ||
+        !remember_song(work / "medida.wav", options->seconds + options->settle_seconds + 60, title)) {
       std::cerr << "no paced output or no song\n";
       return 1;
     }
@@ -344,6 +356,7 @@ int main(int argc, char** argv) {
                 << (options->pause  ? "paused"
                     : options->play ? "playing"
                                     : "nothing playing")
+                << (options->long_title ? ", long title" : "")
                 << (options->compact ? ", the compact player shown on sway"
                     : options->sway  ? ", the main window on sway"
                                      : "")

@@ -173,10 +173,11 @@ TestCase {
         const ov = panel.title_overflow
         const t = panel.title_scroll_time
         const start = panel.title_scroll_start
+        // On the nearest whole pixel at the window's scale of 1.
         compare(panel.title_offset_at(start + 1799), 0)
-        fuzzyCompare(panel.title_offset_at(start + 1800 + t / 2), -ov / 2, 0.01)
-        compare(panel.title_offset_at(start + 1800 + t + 500), -ov)
-        fuzzyCompare(panel.title_offset_at(start + 2800 + t + t / 4), -ov * 0.75, 0.01)
+        compare(panel.title_offset_at(start + 1800 + t / 2), Math.round(-ov / 2))
+        compare(panel.title_offset_at(start + 1800 + t + 500), Math.round(-ov))
+        compare(panel.title_offset_at(start + 2800 + t + t / 4), Math.round(-ov * 0.75))
         // A whole period later it rests at the start again.
         compare(panel.title_offset_at(start + 2 * t + 2800 + 100), 0)
         // Paused or hidden, the title stands still at its start.
@@ -192,6 +193,51 @@ TestCase {
         wait(5)
         panel.title = title + "!"
         verify(panel.title_scroll_start > before)
+    }
+
+    function test_title_moves_by_whole_device_pixels_and_the_clock_waits_for_each_data() {
+        return [
+            { tag: "scale 1, a long title", scale: 1, size: 100, overflow: 150 },
+            { tag: "scale 2, a long title", scale: 2, size: 100, overflow: 150 },
+            { tag: "scale 1.5 at 150 %", scale: 1.5, size: 150, overflow: 150 },
+            { tag: "scale 2, 5 px too wide: slower than 32 px/s", scale: 2, size: 100, overflow: 5 },
+        ]
+    }
+
+    // The clock ticks at each rest's end and, while the title moves, once
+    // it is a whole device pixel further, never sooner than 40 ms: every
+    // tick but those at the turns moves it.
+    function test_title_moves_by_whole_device_pixels_and_the_clock_waits_for_each(data) {
+        Theme.interface_scale_percent = data.size
+        const panel = make_panel({ shown: true, playing: true, title: "Un título cualquiera", device_scale: data.scale })
+        panel.width = panel.title_natural_width + Theme.px(193) - data.overflow
+        const ov = panel.title_overflow
+        const start = panel.title_scroll_start
+        const period = 2 * panel.title_scroll_time + 2800
+        let now = start
+        let last = panel.title_offset_at(now)
+        let ticks = 0
+        let moves = 0
+        let lowest = 0
+        while (now < start + period) {
+            const wait = panel.title_wait_at(now)
+            const h = panel.title_phase_at(now)
+            const moving = (h >= 1800 && h < 1800 + panel.title_scroll_time) || h >= 2800 + panel.title_scroll_time
+            verify(moving ? wait >= 40 : wait > 0, "a wait of " + wait + " ms at " + h)
+            now += wait
+            ++ticks
+            const offset = panel.title_offset_at(now)
+            fuzzyCompare(offset * data.scale, Math.round(offset * data.scale), 1e-9)
+            if (offset !== last)
+                ++moves
+            lowest = Math.min(lowest, offset)
+            last = offset
+        }
+        // It reaches the end of the title, to the nearest device pixel.
+        verify(Math.abs(lowest + ov) <= 0.5 / data.scale, lowest + " for " + ov)
+        // The ticks that move nothing are the two rests' ends and the
+        // moves' last steps.
+        verify(ticks - moves <= 4, ticks + " ticks, " + moves + " moves")
     }
 
     function test_texts_data() {
@@ -580,6 +626,47 @@ TestCase {
         compare(spy.count, 1)
         // The window stays; hiding is the application's answer.
         verify(win.visible)
+        win.hide()
+    }
+
+    // The bubble of a control near the window's foot is held inside the
+    // window and so lies over the pointer; the control keeps the pointer.
+    function test_window_seek_tooltip_opens_over_the_pointer_and_stays_data() {
+        return [
+            { tag: "playing", playing: true },
+            { tag: "paused", playing: false },
+        ]
+    }
+
+    function test_window_seek_tooltip_opens_over_the_pointer_and_stays(data) {
+        const win = createTemporaryObject(window_component, test_case, {
+            duration_seconds: 200, has_track: true, seekable: true, active_value: true, is_playing: data.playing,
+            elapsed_text: "01:05", total_text: "03:20" })
+        win.show()
+        waitForRendering(win.contentItem)
+        const strip = part(win.contentItem, "progress_strip")
+        const area = part(strip, "seek_tooltip")
+        const closes = createTemporaryObject(spy_component, test_case, { target: area, signalName: "close" })
+        const seeks = createTemporaryObject(spy_component, test_case, { target: win, signalName: "seek_requested" })
+        // The first move into a window just shown enters it.
+        mouseMove(strip, strip.width / 2 - 3, strip.height / 2)
+        mouseMove(strip, strip.width / 2, strip.height / 2)
+        tryVerify(function() { return area.popup_item !== null }, 2000)
+        const popup = area.popup_item
+        compare(popup.bubble.text, "Posición: 01:05 de 03:20")
+        verify(popup.y + popup.height <= win.height, "the bubble is inside the window")
+        // It follows the song's position while it stays open.
+        win.elapsed_text = "01:06"
+        compare(popup.bubble.text, "Posición: 01:06 de 03:20")
+        // The bubble stays: a rest as long again neither closes it nor
+        // opens another.
+        wait(area.delay + 100)
+        compare(area.popup_item, popup)
+        compare(closes.count, 0)
+        // A click on the bar under the bubble seeks.
+        mouseClick(strip, strip.width / 2, strip.height / 2)
+        compare(seeks.count, 1)
+        compare(area.popup_item, popup)
         win.hide()
     }
 

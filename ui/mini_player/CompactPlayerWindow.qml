@@ -45,6 +45,8 @@ Window {
     // Shown as a floating surface: a transparent window with an inset,
     // rounded card.
     property bool floating_surface: true
+    // Device pixels to one of the window's pixels where it is drawn.
+    property real device_scale: 1
 
     readonly property real card_inset: floating_surface ? Theme.px(2) : 0
     readonly property real card_width: floating_surface ? Theme.px(368) - Theme.px(4) : Theme.px(368)
@@ -154,6 +156,7 @@ Window {
             volume: root.volume
             dark: root.dark_mode
             shown: root.active_value
+            device_scale: root.device_scale
             onPlay_pause: root.play_pause_clicked()
             onPrevious: root.previous_clicked()
             onNext: root.next_clicked()

@@ -44,7 +44,11 @@ Rectangle {
         return Math.min(Math.max(isNaN(time) ? 0 : time, 600), 20000)
     }
     readonly property string title_watch: title
-    // The animation clock in ms; it runs only while the title scrolls.
+    // Device pixels to one of the panel's pixels: the title moves by whole
+    // device pixels, so no frame is drawn for a step the screen cannot show.
+    property real device_scale: 1
+    // The animation clock in ms; it ticks only while the title scrolls, and
+    // only when the title is due to move.
     property real clock_ms: 0
     property real title_scroll_start: 0
     readonly property bool title_scrolls: title_overflow > 0 && title_scroll_active
@@ -78,24 +82,47 @@ Rectangle {
     signal show_main_window()
     signal seek(real seconds)
 
-    // The title's place in its scroll cycle at animation time `now`: it
-    // rests 1.8 s at its start, moves left, rests 1 s at its end and moves
-    // back.
+    // Where animation time `now` falls in the title's scroll cycle, in ms
+    // from the cycle's start: it rests 1.8 s at its start, moves left, rests
+    // 1 s at its end and moves back.
+    function title_phase_at(now: real): real {
+        const period = 2 * title_scroll_time + 2800
+        const h = (now - title_scroll_start) % period
+        return h < 0 ? h + Math.abs(period) : h
+    }
+
+    // The title's place in its scroll cycle at animation time `now`, on the
+    // nearest whole device pixel.
     function title_offset_at(now: real): real {
         if (title_overflow <= 0 || !title_scroll_active)
             return 0
         const t = title_scroll_time
-        const period = 2 * t + 2800
-        let h = (now - title_scroll_start) % period
-        if (h < 0)
-            h += Math.abs(period)
+        const h = title_phase_at(now)
+        let offset = 0
         if (h < 1800)
-            return 0
-        if (h < 1800 + t)
-            return -title_overflow * (h - 1800) / t
-        if (h < 2800 + t)
-            return -title_overflow
-        return -title_overflow * (1 - (h - 2800 - t) / t)
+            offset = 0
+        else if (h < 1800 + t)
+            offset = -title_overflow * (h - 1800) / t
+        else if (h < 2800 + t)
+            offset = -title_overflow
+        else
+            offset = -title_overflow * (1 - (h - 2800 - t) / t)
+        const s = device_scale > 0 ? device_scale : 1
+        return Math.round(offset * s) / s
+    }
+
+    // How long after animation time `now` the clock ticks next: at the end
+    // of a rest, and while the title moves once it has gone a device pixel
+    // further, but no sooner than the main window's 40 ms animation step.
+    function title_wait_at(now: real): real {
+        const t = title_scroll_time
+        const h = title_phase_at(now)
+        if (h < 1800)
+            return 1800 - h
+        if (h >= 1800 + t && h < 2800 + t)
+            return 2800 + t - h
+        const s = device_scale > 0 ? device_scale : 1
+        return Math.max(40, Math.ceil(t / Math.max(title_overflow * s, 1)))
     }
 
     function restart_title_scroll() {
@@ -113,9 +140,16 @@ Rectangle {
 
     color: "transparent"
 
-    FrameAnimation {
+    Timer {
+        id: title_clock
         running: panel.title_scrolls
-        onTriggered: panel.clock_ms = Date.now()
+        repeat: true
+        interval: 40
+        onRunningChanged: if (running) interval = panel.title_wait_at(Date.now())
+        onTriggered: {
+            panel.clock_ms = Date.now()
+            interval = panel.title_wait_at(panel.clock_ms)
+        }
     }
 
     Text {

@@ -105,6 +105,8 @@ void CompactWindow::set_volume(double volume) { write(cw::volume, volume); }
 
 void CompactWindow::set_active(bool active) { write(cw::active_value, active); }
 
+void CompactWindow::set_device_scale(double scale) { write(cw::device_scale, scale); }
+
 bool CompactWindow::active() const { return read(cw::active_value).toBool(); }
 
 bool CompactWindow::seeking() const { return read(cw::seeking).toBool(); }
@@ -146,6 +148,7 @@ void show_compact_window(CompactWindow& compact, MainWindow& main, const ShownPl
     }
     surface->restore_placement(placement);
     surface->set_visible(true);
+    compact.set_device_scale(surface->output().scale);
     compact.set_active(true);
     std::optional<QPoint> fallback;
     if (prefs.mini_position) fallback = QPoint(prefs.mini_position->x, prefs.mini_position->y);
@@ -167,6 +170,7 @@ void show_compact_window(CompactWindow& compact, MainWindow& main, const ShownPl
     if (place) window->setFramePosition(*place);
     surfaces::mark_unmapped_window(*window, true);
     window->show();
+    compact.set_device_scale(window->devicePixelRatio());
     compact.set_active(true);
     if (place) window->setFramePosition(*place);
   } else {

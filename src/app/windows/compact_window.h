@@ -59,6 +59,9 @@ class CompactWindow : public OwnEngineWindow {
   void mirror(const NowPlaying& state);
   void set_volume(double volume);
   void set_active(bool active);
+  // Device pixels to one of the window's pixels on the screen it is shown
+  // on: its scrolling title moves by whole ones.
+  void set_device_scale(double scale);
   bool active() const;
   bool seeking() const;
 
