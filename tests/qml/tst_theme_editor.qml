@@ -287,7 +287,7 @@ TestCase {
             { tag: "en", english: true, texts: ["Choose a visual style or create a custom variant. Adjust the layout in Appearance.",
                                                  "Theme gallery", "Light", "Dark", "Midnight", "Classic", "Classic Light",
                                                  "Atmosphere", "Customization", "Atmosphere backgrounds", "Background 1", "Background 2",
-                                                 "Azul nocturno", "Cian y rosa", "In use", "Use", "Choose image",
+                                                 "Midnight blue", "Cyan and pink", "In use", "Use", "Choose image",
                                                  "Reset current background", "Accent color by component (#RRGGBB)",
                                                  "Sidebar", "Library", "Player", "Queue", "Controls", "Save theme", "Reset palette"] },
         ]
