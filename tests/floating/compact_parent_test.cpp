@@ -96,6 +96,8 @@ class CompactPlayerOnWeston : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(bus.running()); }
 
   void TearDown() override {
+    // Kept with MELVO_KEEP_TEST_DIRS for a look at what was on screen.
+    if (HasFailure() && x) screenshot().save(QString::fromStdString((dirs().work / "failure.png").string()));
     if (melvo.state() == QProcess::NotRunning) return;
     melvo.terminate();
     EXPECT_TRUE(melvo.waitForFinished(20000));
@@ -236,40 +238,63 @@ TEST_F(CompactPlayerOnWeston, ThreeDragsOfTheCoverInARowEachMoveThePlayerWithThe
     return compact.has_value();
   })) << "the compact player was never drawn";
 
-  // Where weston put it: where the screen changed, twice the same; then,
-  // exactly, from the place the program is told the pointer has in it.
-  QRect changed;
+  // Where weston put it: the first place, in reading order, from which
+  // the screen changed over a stretch the player's size (the main window
+  // may change too, as it loses the focus); then, exactly, from the place
+  // the program is told the pointer has in it.
+  std::optional<QPoint> changed;
   ASSERT_TRUE(eventually([&] {
     const QImage now = screenshot();
-    QRect box;
-    for (int row = 0; row < now.height() && now.size() == before.size(); ++row)
-      for (int column = 0; column < now.width(); ++column)
-        if (now.pixel(column, row) != before.pixel(column, row)) box |= QRect(column, row, 1, 1);
-    const bool settled = !box.isEmpty() && box == changed;
-    changed = box;
+    if (now.size() != before.size()) return false;
+    const auto differs = [&](int column, int row) {
+      return now.valid(column, row) && now.pixel(column, row) != before.pixel(column, row);
+    };
+    std::optional<QPoint> found;
+    for (int row = 0; row < now.height() && !found; ++row)
+      for (int column = 0; column < now.width() && !found; ++column)
+        if (differs(column, row) && differs(column + 300, row) && differs(column, row + 60) &&
+            differs(column + 300, row + 60))
+          found = QPoint(column, row);
+    const bool settled = found && found == changed;
+    changed = found;
     return settled;
-  })) << "nothing new was drawn";
-  // Where the pointer is told over the player, the window's corner.
+  })) << "the player was never drawn still";
+  // The window's corner from where the program is told the pointer is on
+  // it: once two places told in a row lie apart by the pointer's last
+  // step, each step longer than the one before (back and forth), so that
+  // a place told late for an earlier pointer is not taken. weston may
+  // still find the window where it was drawn before its last move: the
+  // pointer goes on stepping until it is told on the player.
   std::string told;
   const auto corner_by_pointer = [&](QPoint at) -> std::optional<QPoint> {
-    const std::size_t from = read_file(log).size();
-    pointer_move(at);
-    std::optional<PointerSeen> seen;
+    std::optional<PointerSeen> last;
     told = "nothing";
-    if (!eventually([&] { return (seen = pointer_seen(read_file(log), from)).has_value(); }, 20s)) return std::nullopt;
-    told = seen->surface + " at " + std::to_string(seen->at.x()) + "," + std::to_string(seen->at.y());
-    if (seen->surface != compact->surface) return std::nullopt;
-    return at - QPoint(qRound(seen->at.x()), qRound(seen->at.y()));
+    for (int step = 0; step < 12; ++step) {
+      const QPoint by(step % 2 == 0 ? -step : step, 0);
+      at += by;
+      const std::size_t from = read_file(log).size();
+      pointer_move(at);
+      std::optional<PointerSeen> seen;
+      if (!eventually([&] { return (seen = pointer_seen(read_file(log), from)).has_value(); }, 20s)) break;
+      told = seen->surface + " at " + std::to_string(seen->at.x()) + "," + std::to_string(seen->at.y());
+      if (seen->surface != compact->surface) {
+        last.reset();
+        continue;
+      }
+      if (last && step > 0 && seen->at == last->at + QPointF(by))
+        return at - QPoint(qRound(seen->at.x()), qRound(seen->at.y()));
+      last = seen;
+    }
+    return std::nullopt;
   };
-  std::optional<QPoint> corner = corner_by_pointer(QPoint(changed.left() + 30, changed.center().y()));
-  ASSERT_TRUE(corner) << "the pointer at the new picture's cover (" << changed.x() << "," << changed.y() << " "
-                      << changed.width() << "x" << changed.height() << ") was not over the compact player ("
-                      << compact->surface << ") but told " << told;
+  std::optional<QPoint> corner = corner_by_pointer(*changed + QPoint(30, 30));
+  ASSERT_TRUE(corner) << "the pointer at the new picture's cover (" << changed->x() << "," << changed->y()
+                      << ") was not over the compact player (" << compact->surface << ") but told " << told;
 
   // Three drags in a row, each from the cover, with no click between:
   // each asks weston to move the window, which then keeps the spot
   // pressed under the pointer. Each step before the move is made once the
-  // program was told of the last; the rest once it asked for the move.
+  // program was told of the last; the rest once weston runs the move.
   const QPoint cover(30, 30);
   const std::vector<QPoint> ends = {output + QPoint(300, 200), output + QPoint(820, 470), output + QPoint(520, 330)};
   for (std::size_t i = 0; i < ends.size(); ++i) {
@@ -291,6 +316,14 @@ TEST_F(CompactPlayerOnWeston, ThreeDragsOfTheCoverInARowEachMoveThePlayerWithThe
     }
     ASSERT_TRUE(eventually([&] { return moves_asked(read_file(log), *compact) > moves; }))
         << "no move of the window was asked for";
+    // weston has taken the pointer for the move once it tells the window
+    // the pointer left it (for its shell's grab surface).
+    ASSERT_TRUE(eventually([&] {
+      static const std::regex kLeave(R"(wl_pointer@\d+\.leave\()");
+      const std::string now = read_file(log);
+      return std::regex_search(now.begin() + static_cast<std::ptrdiff_t>(now.rfind("-> " + compact->id + ".move(")),
+                               now.end(), kLeave);
+    })) << "weston never took the pointer for the move";
     const QPoint from_spot = grab + QPoint(12, 7);
     for (int step = 1; step <= 8; ++step) pointer_move(from_spot + (ends[i] - from_spot) * step / 8);
     xdotool({"mouseup", "1"});
@@ -299,7 +332,8 @@ TEST_F(CompactPlayerOnWeston, ThreeDragsOfTheCoverInARowEachMoveThePlayerWithThe
     const QPoint want = ends[i] - cover;
     // A little aside, the pointer is told over the window again.
     corner = corner_by_pointer(ends[i] + QPoint(5, 3));
-    ASSERT_TRUE(corner) << "the player did not follow the pointer to " << ends[i].x() << "," << ends[i].y();
+    ASSERT_TRUE(corner) << "the player did not follow the pointer to " << ends[i].x() << "," << ends[i].y() << ": told "
+                        << told;
     EXPECT_EQ(*corner, want);
   }
 }
