@@ -3,8 +3,18 @@
 // button; it is saved as on, and a restart opens the main window alone. A
 // song started shows the notice at its saved corner for its saved time,
 // and the notice's play/pause button drives playback (seen through MPRIS).
+// Under a window manager the notice is a notification window that takes no
+// focus at every showing and keeps its corner when it grows; in a Wayland
+// session the notices go to the desktop's notification service instead.
+#include <xcb/xcb.h>
+
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +22,9 @@
 
 #include "app/config_dir.h"
 #include "app/settings/preferences.h"
+#include "desktop/bus_doubles.h"
 #include "real_window/real_window_fixture.h"
+#include "real_window/window_manager.h"
 
 namespace melvo::test {
 namespace {
@@ -24,6 +36,49 @@ constexpr QPoint kFocusExit{476, 42};
 // Inside the notice at 100 %: the centre of the play/pause button of the
 // control row.
 constexpr QPoint kNoticePlayPause{156, 85};
+
+constexpr char kNoticeTitle[] = "Melvo · Aviso de reproducción";
+
+template <typename T>
+using XReply = std::unique_ptr<T, decltype(&std::free)>;
+
+// A property of an X window as the window manager reads it: its 32-bit
+// words, or none when it is not set.
+class XProperties {
+ public:
+  XProperties() : c_(xcb_connect(nullptr, nullptr)) {}
+  ~XProperties() { xcb_disconnect(c_); }
+  XProperties(const XProperties&) = delete;
+  XProperties& operator=(const XProperties&) = delete;
+
+  std::optional<std::vector<std::uint32_t>> words(std::uint32_t window, const char* name) {
+    XReply<xcb_get_property_reply_t> r(
+        xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                               nullptr),
+        &std::free);
+    if (!r || r->type == XCB_ATOM_NONE || r->format != 32) return std::nullopt;
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
+    return std::vector<std::uint32_t>(v, v + xcb_get_property_value_length(r.get()) / 4);
+  }
+  // The names of the atoms a property lists.
+  std::vector<std::string> atom_names(std::uint32_t window, const char* name) {
+    std::vector<std::string> names;
+    for (std::uint32_t a : words(window, name).value_or(std::vector<std::uint32_t>{})) {
+      XReply<xcb_get_atom_name_reply_t> r(xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, a), nullptr), &std::free);
+      if (r) names.emplace_back(xcb_get_atom_name_name(r.get()), xcb_get_atom_name_name_length(r.get()));
+    }
+    return names;
+  }
+
+ private:
+  xcb_atom_t atom(const char* name) {
+    XReply<xcb_intern_atom_reply_t> r(
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+        &std::free);
+    return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
+  xcb_connection_t* c_;
+};
 
 class FocusAndNoticeWindows : public RealWindow {
  protected:
@@ -172,6 +227,127 @@ TEST_F(FocusAndNoticeWindows, TheGlobalPlayPauseChordAnnouncesThePauseAndTheResu
   keyboard_key(QStringLiteral("ctrl+alt+minus"));
   EXPECT_TRUE(eventually([] { return playerctl({"status"}) == "Playing"; })) << playerctl({"status"});
   EXPECT_TRUE(drawn_differently(paused, card)) << "the resume was not announced";
+}
+
+class NoticeUnderAWindowManager : public FocusAndNoticeWindows {
+ protected:
+  void SetUp() override {
+    FocusAndNoticeWindows::SetUp();
+    ASSERT_TRUE(manager.running()) << "openbox did not start";
+    // The notice is found by its title.
+    prefs.language = settings::LanguageChoice::es;
+  }
+
+  // What the window manager reads of the notice window `id` is a
+  // notification's that never takes the focus: that type alone, only the
+  // input flag with no input, and a user time of 0 (on the window that
+  // carries it for the notice, where one is named).
+  bool typed_as_notification(std::uint32_t id) {
+    if (x.atom_names(id, "_NET_WM_WINDOW_TYPE") != std::vector<std::string>{"_NET_WM_WINDOW_TYPE_NOTIFICATION"})
+      return false;
+    if (x.words(id, "WM_HINTS") != std::vector<std::uint32_t>{1, 0, 0, 0, 0, 0, 0, 0, 0}) return false;
+    if (x.words(id, "_NET_WM_USER_TIME") != std::vector<std::uint32_t>{0}) return false;
+    const auto time_window = x.words(id, "_NET_WM_USER_TIME_WINDOW");
+    return !time_window || time_window->empty() ||
+           x.words(time_window->front(), "_NET_WM_USER_TIME") == std::vector<std::uint32_t>{0};
+  }
+  std::string describe_hints(std::uint32_t id) {
+    std::string out = "type:";
+    for (const std::string& name : x.atom_names(id, "_NET_WM_WINDOW_TYPE")) out += " " + name;
+    for (const char* name : {"WM_HINTS", "_NET_WM_USER_TIME", "_NET_WM_USER_TIME_WINDOW"}) {
+      out += std::string("; ") + name + ":";
+      for (std::uint32_t w : x.words(id, name).value_or(std::vector<std::uint32_t>{})) out += " " + std::to_string(w);
+    }
+    return out;
+  }
+
+  WindowManager manager;
+  XProperties x;
+};
+
+// Two songs, each announced by a new showing of the notice: each showing
+// is a notification window to the window manager. Resting the pointer on
+// the card shows its control row: it grows to 108 px with its bottom kept
+// 58 px above the screen's edge, and shrinks back there once the pointer
+// leaves.
+TEST_F(NoticeUnderAWindowManager, EachShowingIsANotificationAndTheGrownCardKeepsItsCorner) {
+  write_audio_fixture(music / "1.wav", song("Primera", 30));
+  write_audio_fixture(music / "2.wav", song("Segunda", 30));
+  prefs.view = "Canciones";
+  prefs.notify_position = "bottom-right";
+  prefs.notify_duration = 1;
+  prefs.notify_controls = "hover";
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([&] { return count("tracks") == 2; }));
+  constexpr XWindowGeometry kResting{1280 - 312 - 18, 800 - 76 - 58, 312, 76};
+  constexpr XWindowGeometry kGrown{1280 - 312 - 18, 800 - 108 - 58, 312, 108};
+  const char* titles[] = {"Primera", "Segunda"};
+  for (int showing = 0; showing < 2; ++showing) {
+    SCOPED_TRACE(titles[showing]);
+    double_click_plays(row(showing), titles[showing]);
+    std::optional<std::string> id;
+    ASSERT_TRUE(eventually([&] { return (id = find_x_window(kNoticeTitle, melvo->processId())).has_value(); }))
+        << "no notice";
+    const auto window = static_cast<std::uint32_t>(std::stoul(*id));
+    EXPECT_TRUE(eventually([&] { return typed_as_notification(window); })) << describe_hints(window);
+    std::optional<XWindowGeometry> at;
+    EXPECT_TRUE(eventually([&] { return (at = x_window_geometry(*id)) == kResting; })) << *at;
+    if (showing == 0) {
+      pointer_move(QPoint(kResting.x + 100, kResting.y + 40));
+      EXPECT_TRUE(eventually([&] { return (at = x_window_geometry(*id)) == kGrown; })) << *at;
+      pointer_move(QPoint(100, 100));
+      EXPECT_TRUE(eventually([&] { return (at = x_window_geometry(*id)) == kResting; })) << *at;
+      EXPECT_TRUE(typed_as_notification(window)) << describe_hints(window);
+    }
+    ASSERT_TRUE(eventually([&] { return !find_x_window(kNoticeTitle, melvo->processId()).has_value(); }))
+        << "the notice stayed up";
+  }
+}
+
+// The session counts, not the window system the program draws with: an
+// X11 window in a Wayland session sends its notices to the desktop's
+// notification service and shows no notice window; in an X11 session it
+// shows the window and tells the desktop nothing.
+TEST_F(FocusAndNoticeWindows, TheSessionTypeDecidesWhereNoticesGo) {
+  write_audio_fixture(music / "1.wav", song("Primera", 30));
+  prefs.view = "Canciones";
+  prefs.notify_duration = 30;
+  prefs.notify_controls = "hidden";
+  FakeBusService service(QStringLiteral("org.freedesktop.Notifications"),
+                         QStringLiteral("/org/freedesktop/Notifications"),
+                         [](const QDBusMessage& m) -> std::optional<QDBusMessage> {
+                           const QString member = m.member();
+                           if (member == QLatin1String("Notify")) return m.createReply(QVariant::fromValue(7u));
+                           if (member == QLatin1String("GetServerInformation"))
+                             return m.createReply(QVariantList{"test", "test", "1", "1.2"});
+                           if (member == QLatin1String("GetCapabilities"))
+                             return m.createReply(QVariant(QStringList{QStringLiteral("body")}));
+                           return m.createReply();
+                         });
+  ASSERT_TRUE(service.ready());
+  const struct {
+    const char* session;
+    bool desktop;
+  } cases[] = {{"wayland", true}, {"x11", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.session);
+    const std::size_t told = service.calls(QStringLiteral("Notify")).size();
+    start({QString::fromStdString(music.string())},
+          {QStringLiteral("XDG_SESSION_TYPE=%1").arg(QLatin1String(c.session)), QStringLiteral("WAYLAND_DISPLAY")});
+    ASSERT_TRUE(eventually([&] { return count("tracks") == 1; }));
+    double_click_plays(row(0), "Primera");
+    if (c.desktop) {
+      ASSERT_TRUE(service.wait_for_calls(QStringLiteral("Notify"), told + 1)) << "the desktop was told nothing";
+      const QList<QVariant> args = service.calls(QStringLiteral("Notify")).back().arguments();
+      EXPECT_EQ(args.at(3).toString(), QStringLiteral("Primera"));
+      EXPECT_EQ(args.at(4).toString(), QStringLiteral("Intérprete"));
+      EXPECT_FALSE(notice_window().has_value()) << "a notice window showed too";
+    } else {
+      EXPECT_TRUE(eventually([&] { return notice_window().has_value(); })) << "no notice window";
+      EXPECT_EQ(service.calls(QStringLiteral("Notify")).size(), told) << "the desktop was told";
+    }
+    quit();
+  }
 }
 
 }  // namespace

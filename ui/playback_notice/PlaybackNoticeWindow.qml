@@ -23,8 +23,9 @@ Window {
     property bool classic_look: false
     property bool dark_mode: false
     readonly property bool hovered: card_hover.hovered
-    // The height the notice code gives the window's place on the screen: in
-    // "hover" mode it keeps room for the row while the card is short.
+    // The height the notice code gives a layer surface: in "hover" mode it
+    // keeps room for the row while the card is short. An ordinary window
+    // is placed for its card's height.
     readonly property real surface_height: Theme.px(controls_mode === "hidden" ? 76 : 108)
 
     readonly property bool controls_visible: controls_mode === "always" || (controls_mode === "hover" && hovered)

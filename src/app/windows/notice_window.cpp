@@ -46,6 +46,15 @@ NoticeWindow::NoticeWindow() : OwnEngineWindow(&make_instance, "playback notice 
   countdown_.setInterval(kTickMs);
   QObject::connect(&countdown_, &QTimer::timeout, [this] { tick(); });
   clock_.start();
+  // An ordinary window is as tall as its card, which grows downward when
+  // its control row shows: placed again at once for its new height, so its
+  // corner's margins hold.
+  when_made([this](QQuickWindow& made) {
+    if (on_layer_surface(&made)) return;
+    QObject::connect(&made, &QWindow::heightChanged, &countdown_, [this] {
+      if (shown()) place();
+    });
+  });
 }
 
 NoticeWindow::~NoticeWindow() { countdown_.stop(); }
@@ -62,7 +71,12 @@ Result<WindowInstance> NoticeWindow::make_instance() {
   WindowInstance instance = std::move(made->value());
   // An ordinary window exists natively from the start, so it can be
   // placed before it is first shown.
-  if (!on_layer_surface(instance.window.get())) instance.window->create();
+  if (!on_layer_surface(instance.window.get())) {
+    // The toolkit gives the window its own user time at every showing, one
+    // that would let it take the focus, unless told otherwise.
+    instance.window->setProperty("_q_showWithoutActivating", true);
+    instance.window->create();
+  }
   floating::reset_event_hook(instance.window.get());
   return instance;
 }
@@ -107,9 +121,17 @@ void NoticeWindow::show_notice(const MainWindow& main, const ShownPlayer& player
   // Placed before it shows, so it never flashes at another place, and
   // again once the window system knows it.
   place();
-  if (!on_layer_surface(w)) surfaces::mark_unmapped_window(*w, false);
+  const bool ordinary = !on_layer_surface(w);
+  if (ordinary) {
+    surfaces::mark_unmapped_window(*w, false);
+    surfaces::mark_notification_window(*w);
+  }
   floating::set_window_visible(w, true);
-  if (!on_layer_surface(w)) surfaces::spawn_skip_taskbar(*w);
+  if (ordinary) {
+    surfaces::spawn_skip_taskbar(*w);
+    // The toolkit wrote its own hints as it mapped the window.
+    surfaces::mark_notification_window(*w);
+  }
   place();
   last_tick_ms_ = clock_.elapsed();
   hide_at_ms_ = last_tick_ms_ + duration_ms_;
@@ -129,13 +151,13 @@ void NoticeWindow::hide() {
 void NoticeWindow::restart_countdown() { hide_at_ms_ = clock_.elapsed() + duration_ms_; }
 
 void NoticeWindow::place() {
-  const double wanted = read(nw::surface_height).toDouble();
   QQuickWindow* w = window();
   const std::optional<QRect> taken = taken_ ? taken_() : std::nullopt;
   placed_beside_ = taken;
   if (floating::FloatingSurface* surface = floating::surface_for_window(w)) {
     // A layer surface takes its whole height from the start, the room for
     // the control row included; it is moved once, to where it ends up.
+    const double wanted = read(nw::surface_height).toDouble();
     const floating::OutputInfo& output = surface->output();
     const auto [x, y] =
         floating::notice_margins(output, surface->width(), surface->height(), corner_, static_cast<float>(wanted));
@@ -148,7 +170,8 @@ void NoticeWindow::place() {
     surface->set_position(place.x() - output.x, place.y() - output.y, false);
     return;
   }
-  floating::place_notice(w, corner_, static_cast<float>(wanted));
+  // An ordinary window is placed for the height it has now.
+  floating::place_notice(w, corner_, w != nullptr ? static_cast<float>(w->height()) : 0.0F);
   const QScreen* screen = w != nullptr ? w->screen() : nullptr;
   if (!taken || screen == nullptr) return;
   const QPoint beside = card_beside(w->geometry(), *taken, screen->geometry(), kCardGap);

@@ -273,16 +273,27 @@ void spawn_end_startups(const QWindow& w, std::vector<std::string> startup_ids) 
   window::end_startups_later(native.x11_id, std::move(startup_ids));
 }
 
-void mark_unmapped_window(const QWindow& w, bool keep_above) {
-  if (w.isVisible()) return;
+namespace {
+
+// The toolkit's own X connection, so that what is sent on it reaches the
+// server in order with the toolkit's requests about the window; none off
+// X11 or before the window exists natively.
+struct ToolkitWindow {
+  xcb_connection_t* conn = nullptr;
+  xcb_window_t id = 0;
+};
+
+std::optional<ToolkitWindow> toolkit_window(const QWindow& w) {
   const NativeWindowId native = native_window_id(w);
-  if (native.kind != NativeWindowId::Kind::X11 || qGuiApp == nullptr) return;
+  if (native.kind != NativeWindowId::Kind::X11 || qGuiApp == nullptr) return std::nullopt;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* conn = x11 != nullptr ? x11->connection() : nullptr;
-  if (conn == nullptr) return;
+  if (conn == nullptr) return std::nullopt;
+  return ToolkitWindow{conn, native.x11_id};
+}
 
-  std::vector<std::string_view> names = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
-  if (keep_above) names.emplace_back("_NET_WM_STATE_ABOVE");
+// The atoms of `names`, in order; empty when any is missing.
+std::vector<xcb_atom_t> intern_atoms(xcb_connection_t* conn, const std::vector<std::string_view>& names) {
   std::vector<xcb_intern_atom_cookie_t> cookies;
   for (std::string_view name : names)
     cookies.push_back(xcb_intern_atom(conn, 0, static_cast<std::uint16_t>(name.size()), name.data()));
@@ -291,12 +302,27 @@ void mark_unmapped_window(const QWindow& w, bool keep_above) {
     CReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(conn, cookie, nullptr), &std::free);
     if (reply) atoms.push_back(reply->atom);
   }
-  if (atoms.size() != names.size()) return;
+  if (atoms.size() != names.size()) atoms.clear();
+  return atoms;
+}
+
+}  // namespace
+
+void mark_unmapped_window(const QWindow& w, bool keep_above) {
+  if (w.isVisible()) return;
+  const std::optional<ToolkitWindow> toolkit = toolkit_window(w);
+  if (!toolkit) return;
+  xcb_connection_t* conn = toolkit->conn;
+
+  std::vector<std::string_view> names = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
+  if (keep_above) names.emplace_back("_NET_WM_STATE_ABOVE");
+  const std::vector<xcb_atom_t> atoms = intern_atoms(conn, names);
+  if (atoms.empty()) return;
 
   // What the window carries already stays.
   std::vector<xcb_atom_t> states;
   CReply<xcb_get_property_reply_t> current(
-      xcb_get_property_reply(conn, xcb_get_property(conn, 0, native.x11_id, atoms[0], XCB_ATOM_ATOM, 0, 1024), nullptr),
+      xcb_get_property_reply(conn, xcb_get_property(conn, 0, toolkit->id, atoms[0], XCB_ATOM_ATOM, 0, 1024), nullptr),
       &std::free);
   if (current && current->type == XCB_ATOM_ATOM && current->format == 32) {
     const auto* held = static_cast<const xcb_atom_t*>(xcb_get_property_value(current.get()));
@@ -305,9 +331,29 @@ void mark_unmapped_window(const QWindow& w, bool keep_above) {
   for (std::size_t i = 1; i < atoms.size(); ++i) {
     if (std::find(states.begin(), states.end(), atoms[i]) == states.end()) states.push_back(atoms[i]);
   }
-  xcb_change_property(conn, XCB_PROP_MODE_REPLACE, native.x11_id, atoms[0], XCB_ATOM_ATOM, 32,
+  xcb_change_property(conn, XCB_PROP_MODE_REPLACE, toolkit->id, atoms[0], XCB_ATOM_ATOM, 32,
                       static_cast<std::uint32_t>(states.size()), states.data());
   xcb_flush(conn);
+}
+
+bool mark_notification_window(const QWindow& w) {
+  const std::optional<ToolkitWindow> toolkit = toolkit_window(w);
+  if (!toolkit) return false;
+  xcb_connection_t* conn = toolkit->conn;
+  const std::vector<xcb_atom_t> atoms =
+      intern_atoms(conn, {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NOTIFICATION", "_NET_WM_USER_TIME"});
+  if (atoms.empty()) return false;
+  // The notification type alone: not the toolkit's utility, override and
+  // normal types, which window managers read as an ordinary tool window.
+  xcb_change_property(conn, XCB_PROP_MODE_REPLACE, toolkit->id, atoms[0], XCB_ATOM_ATOM, 32, 1, &atoms[1]);
+  // Only the input flag, and no input: the toolkit adds an initial state.
+  const std::array<std::uint32_t, 9> hints = {1, 0, 0, 0, 0, 0, 0, 0, 0};
+  xcb_change_property(conn, XCB_PROP_MODE_REPLACE, toolkit->id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                      static_cast<std::uint32_t>(hints.size()), hints.data());
+  // A user time of 0: the window is not to take the focus when it maps.
+  const std::uint32_t never = 0;
+  xcb_change_property(conn, XCB_PROP_MODE_REPLACE, toolkit->id, atoms[2], XCB_ATOM_CARDINAL, 32, 1, &never);
+  return xcb_flush(conn) > 0;
 }
 
 }  // namespace melvo::surfaces

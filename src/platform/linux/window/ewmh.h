@@ -70,4 +70,12 @@ void spawn_end_startups(const QWindow& window, std::vector<std::string> startup_
 // there. UI thread only; nothing off X11 or once the window is shown.
 void mark_unmapped_window(const QWindow& window, bool keep_above);
 
+// Asks the window manager to treat the window as a notification that never
+// takes the focus: the notification window type alone, WM_HINTS with only
+// the input flag and no input, and a user time of 0, on the toolkit's X
+// connection (after the toolkit's own values when it has just mapped the
+// window, which it sets again at every showing). False when that was not
+// all sent: off X11, or before the window exists natively. UI thread only.
+bool mark_notification_window(const QWindow& window);
+
 }  // namespace melvo::surfaces
