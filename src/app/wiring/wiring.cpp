@@ -35,6 +35,7 @@
 #include "main/main_window_handlers.h"
 #include "platform/linux/floating/connection.h"
 #include "platform/linux/floating/surface.h"
+#include "platform/linux/hotkeys/hotkeys.h"
 #include "platform/linux/window/activation.h"
 
 namespace melvo::wiring {
@@ -275,11 +276,12 @@ void Handlers::register_secondary_windows() {
 
 void Handlers::register_notices() {
   // The desktop sender replaces the notice window only on Wayland sessions
-  // without a layer-shell surface for it.
+  // without a layer-shell surface for it: the session counts, not the
+  // window system the program draws with (an X11 window in a Wayland
+  // session has no layer surface either).
   app::NoticeWindow* notice = ctx_->secondary_windows ? ctx_->secondary_windows->notice.get() : nullptr;
   const bool layer_surface = notice != nullptr && floating::surface_for_window(notice->window()) != nullptr;
-  notices_.native = notifications::start_native_notices(
-      {layer_surface, QGuiApplication::platformName().startsWith(QLatin1String("wayland"))});
+  notices_.native = notifications::start_native_notices({layer_surface, hotkeys::is_wayland_session()});
   app::MainWindow* main = window_.get();
   if (notice != nullptr && main != nullptr) {
     install_notice_window(
