@@ -13,6 +13,7 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -190,6 +191,28 @@ TEST_F(CompactWindowTest, SpacePlaysOrPausesOncePerPressUnlessATrackIsStarting) 
   compact->window()->setProperty("track_starting", true);
   QTest::keyClick(compact->window(), Qt::Key_Space, Qt::NoModifier);
   EXPECT_TRUE(raised.empty());
+}
+
+// An ordinary window hidden by its own × under the pointer hears of no
+// leave from the window system: shown again, the × is not lit and its
+// tooltip is closed.
+TEST_F(CompactWindowTest, APlayerClosedByItsCrossComesBackWithNothingLit) {
+  show_compact();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(compact->window()));
+  auto* cross = compact->window()->findChild<QQuickItem*>("close_button");
+  ASSERT_NE(cross, nullptr);
+  const QPoint at = cross->mapToScene(QPointF(cross->width() / 2, cross->height() / 2)).toPoint();
+  QTest::mouseMove(compact->window(), at - QPoint(2, 0));
+  QTest::mouseMove(compact->window(), at);
+  auto* area = cross->findChild<QQuickItem*>("button_tooltip");
+  ASSERT_NE(area, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return area->property("popup_item").value<QObject*>() != nullptr; }));
+  ASSERT_TRUE(cross->property("hovered").toBool());
+  QTest::mouseClick(compact->window(), Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_FALSE(compact->shown());
+  show_compact();
+  EXPECT_FALSE(cross->property("hovered").toBool());
+  EXPECT_EQ(area->property("popup_item").value<QObject*>(), nullptr);
 }
 
 // The player the program makes on its first show: nothing of it exists
