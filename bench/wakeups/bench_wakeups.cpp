@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
                                                     "minirreproductor y que la línea del título de la ventana"
                                                   : "Canción medida";
     if (!output->ready() ||
-        !remember_song(work / "medida.wav", options->seconds + options->settle_seconds + 60, title)) {
+        !remember_song(work / (title + ".wav"), options->seconds + options->settle_seconds + 60, title)) {
       std::cerr << "no paced output or no song\n";
       return 1;
     }
