@@ -205,8 +205,8 @@ TestCase {
     }
 
     // The clock ticks at each rest's end and, while the title moves, once
-    // it is a whole device pixel further, never sooner than 40 ms: every
-    // tick but those at the turns moves it.
+    // it is two device pixels further, never sooner than 40 ms: every tick
+    // but those at the turns moves it, by at least two device pixels.
     function test_title_moves_by_whole_device_pixels_and_the_clock_waits_for_each(data) {
         Theme.interface_scale_percent = data.size
         const panel = make_panel({ shown: true, playing: true, title: "Un título cualquiera", device_scale: data.scale })
@@ -230,6 +230,9 @@ TestCase {
             fuzzyCompare(offset * data.scale, Math.round(offset * data.scale), 1e-9)
             if (offset !== last)
                 ++moves
+            // Short of either end, where a pass ends with what is left.
+            if (moving && offset !== last && offset < 0 && Math.abs(offset) < ov - 1 / data.scale)
+                verify(Math.abs(offset - last) * data.scale >= 2 - 1e-9, "a step of " + (offset - last) + " at " + h)
             lowest = Math.min(lowest, offset)
             last = offset
         }

@@ -112,8 +112,11 @@ Rectangle {
     }
 
     // How long after animation time `now` the clock ticks next: at the end
-    // of a rest, and while the title moves once it has gone a device pixel
-    // further, but no sooner than the main window's 40 ms animation step.
+    // of a rest, and while the title moves once it has gone two device
+    // pixels further, but no sooner than the main window's 40 ms animation
+    // step. Each frame costs two wake-ups, the clock's and the compositor's
+    // return of the frame before, so the title costs no more of them than
+    // the pixels it moves.
     function title_wait_at(now: real): real {
         const t = title_scroll_time
         const h = title_phase_at(now)
@@ -122,7 +125,7 @@ Rectangle {
         if (h >= 1800 + t && h < 2800 + t)
             return 2800 + t - h
         const s = device_scale > 0 ? device_scale : 1
-        return Math.max(40, Math.ceil(t / Math.max(title_overflow * s, 1)))
+        return Math.max(40, Math.ceil(2 * t / Math.max(title_overflow * s, 1)))
     }
 
     function restart_title_scroll() {
