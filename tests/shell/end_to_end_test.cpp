@@ -421,8 +421,11 @@ TEST_F(EndToEnd, AQuitBesideAReaderOfTheResumeFileSavesThePoint) {
     ASSERT_TRUE(remember_first_song({0, 0}));
     test::HeldSqliteFile reader(state_file, "BEGIN; SELECT COUNT(*) FROM playback_resume", read_seconds);
     ASSERT_TRUE(reader.holding()) << reader.error();
-    quit(*melvo);
+    melvo->terminate();
+    // The reader, a child of this test too, is gone before the program's
+    // end is judged.
     EXPECT_TRUE(reader.wait_for_end());
+    expect_clean_exit(*melvo);
 
     EXPECT_EQ(query_text(state_file, "SELECT position_ms FROM playback_resume"), "1500");
     EXPECT_EQ(read_file(config() / "errors.log"), "");
