@@ -72,8 +72,15 @@ TEST_F(SettingsPagesWindow, InterfaceSizeTypedInItsBoxGrowsTheWindowAndHoldsAfte
     return frame && frame->height == 792 && frame->width == 1280;
   })) << "the window kept its size";
 
+  // The size saved is the one the window had before it grew, below the
+  // least height at 110 % (660 px): the next start opens at least that high.
+  opens_at_saved_size = false;
   restart();
   EXPECT_EQ(saved_preferences().interface_size, 110);
+  EXPECT_TRUE(eventually([&] {
+    const auto frame = window_geometry();
+    return frame && frame->width == 1280 && frame->height >= 660;
+  })) << "the window opened below its least size at 110 %";
   quit();
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }

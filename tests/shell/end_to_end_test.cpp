@@ -466,7 +466,8 @@ TEST_F(EndToEnd, VolumeWindowAndQueueSurviveAQuitFromTheDesktop) {
   EXPECT_TRUE(eventually([] { return playerctl({"volume"}).starts_with("0.4"); })) << playerctl({"volume"});
   // Saved at once, not only by the quit.
   EXPECT_TRUE(eventually([&] { return saved_preferences().volume == 0.4f; }));
-  const XWindowGeometry placed{120, 90, 900, 600};
+  // A size the window can take: its least width at 100 % is 1092 px.
+  const XWindowGeometry placed{120, 90, 1150, 650};
   ASSERT_TRUE(place_x_window(window, placed));
   eventually([&] { return x_window_geometry(window) == placed; });
   EXPECT_EQ(x_window_geometry(window), placed);
@@ -477,8 +478,8 @@ TEST_F(EndToEnd, VolumeWindowAndQueueSurviveAQuitFromTheDesktop) {
   const settings::Preferences saved = saved_preferences();
   EXPECT_FLOAT_EQ(saved.volume, 0.4f);
   EXPECT_FALSE(saved.muted);
-  EXPECT_EQ(saved.window_width, 900u);
-  EXPECT_EQ(saved.window_height, 600u);
+  EXPECT_EQ(saved.window_width, 1150u);
+  EXPECT_EQ(saved.window_height, 650u);
   EXPECT_FALSE(saved.window_maximized);
   EXPECT_EQ(saved.main_position, (settings::Position{120, 90}));
   EXPECT_EQ(query_text(state_file, "SELECT path FROM playback_resume"), (music / "1.wav").string());
