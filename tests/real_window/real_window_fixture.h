@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -293,12 +294,14 @@ class RealWindow : public ::testing::Test {
     })) << "the page's end did not come to rest without the saved notice";
   }
 
-  // Writes the song and saves it as the one to come back to, paused.
-  bool remember_song(const fs::path& file, const std::string& title, double seconds) {
+  // Writes the song and saves it as the one to come back to, paused at
+  // `at_ms` milliseconds.
+  bool remember_song(const fs::path& file, const std::string& title, double seconds, std::uint32_t at_ms = 0) {
     if (write_audio_fixture(file, song(title, seconds)).empty()) return false;
     playback::ResumeSnapshot last;
     last.remember_track = true;
     last.current_path = file.string();
+    last.position = playback::PlayTime{at_ms / 1000, at_ms % 1000 * 1'000'000};
     last.duration = playback::PlayTime{static_cast<std::uint64_t>(seconds), 0};
     last.title = title;
     last.artist = "Intérprete";
