@@ -3,7 +3,7 @@
 // MPRIS on a private session bus) over four songs in one folder. Next
 // after a song that would not start, from the player bar, the desktop's
 // media controls or the window's key; Stop at a point restored from the
-// last run.
+// last run; the end of the library with automatic advance on.
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -13,6 +13,7 @@
 #include "app/playback/controller.h"
 #include "app/playlists/queue.h"
 #include "app/shell/panel_state.h"
+#include "app/shell/settings_state.h"
 #include "support/process.h"
 #include "support/session_bus.h"
 #include "ui_tour/tour_fixture.h"
@@ -365,6 +366,50 @@ TEST_P(StopAtRestoredPoint, TheDesktopSaysStoppedAndPlayResumesThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Restored, StopAtRestoredPoint, testing::Values(0, 1200));
+
+// Automatic advance on, shuffle off, a song of the songs list
+// double-clicked: the library plays on from it to its last song and ends
+// there, each song started once; the user's Next then starts it again from
+// the top.
+class LibraryEnd : public Transport, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(LibraryEnd, AnAutomaticAdvanceEndsAfterTheLastSongAndNextStartsAgain) {
+  start_with();
+  if (HasFatalFailure()) return;
+  app::settings_state(ctx)->change([](app::ActiveSettings& s) { s.advance_after_track = true; });
+  ctx.controller->set_shuffle(false);
+  open_view(catalog::ViewKey::Songs);
+  if (HasFatalFailure()) return;
+  // Every start of a song is a play in the recently played list.
+  const auto starts = [&] { return count("SELECT COALESCE(MAX(played_order), 0) FROM recent_tracks"); };
+  const auto ended_after = [&](int started) {
+    return wait_until([&] {
+      return status() == PlaybackStatus::Finished && shown_title() == kTitles.back() &&
+             qml(*main).get("notice_text").toString() ==
+                 QStringLiteral("Reproducción finalizada; la cola está vacía") &&
+             starts() == started;
+    });
+  };
+  const auto shown = [&] {
+    return shown_title() + " " + std::to_string(int(status())) + " " +
+           qml(*main).get("notice_text").toString().toStdString() + ", starts: " + std::to_string(starts());
+  };
+
+  const std::size_t first = GetParam();
+  double_click_song(kTitles[first]);
+  const int to_the_end = static_cast<int>(kTitles.size() - first);
+  ASSERT_TRUE(ended_after(to_the_end)) << shown();
+
+  main->set(mw::notice_text, QString());
+  press_next(Press::bar);
+  ASSERT_TRUE(ended_after(to_the_end + static_cast<int>(kTitles.size()))) << shown();
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, LibraryEnd, testing::Values(std::size_t{2}, std::size_t{3}),
+                         [](const testing::TestParamInfo<std::size_t>& clicked) {
+                           return "From" + kTitles[clicked.param];
+                         });
 
 }  // namespace
 }  // namespace melvo::test

@@ -67,6 +67,13 @@ TEST(NextTrack, AnAutomaticAdvanceFromTheLastSongStops) {
   EXPECT_FALSE(end.controller.play_next(true, ControllerRig::path("1.wav")));
   EXPECT_TRUE(end.sent().empty());
   EXPECT_TRUE(end.window.notices.empty());
+
+  // From the last song that ended, with no path given, the same.
+  Library last;
+  last.state.current_path = ControllerRig::path("1.wav");
+  EXPECT_FALSE(last.controller.play_next(true));
+  EXPECT_TRUE(last.sent().empty());
+  EXPECT_TRUE(last.window.notices.empty());
 }
 
 TEST(NextTrack, RepeatsOnlyOnAnAutomaticAdvance) {

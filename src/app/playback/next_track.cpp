@@ -47,19 +47,21 @@ bool Controller::play_next(bool automatic, const std::optional<std::string>& ove
         choice = TrackRequest{.path = std::move(*next), .collection = clone_collection(state_.collection)};
       }
     } else if (!state_.queue_from_collection) {
-      // No collection context: walk the whole library. An automatic advance
-      // from the track that ended stops at the end of the library instead of
-      // starting it again.
+      // No collection context: walk the whole library. The user's Next at
+      // its end starts it again from the top; an automatic advance from the
+      // track that ended stops there, so the library is not played round
+      // for ever.
       const std::optional<std::string> start = override_path        ? override_path
                                                : state_.failed_path ? state_.failed_path
                                                                     : state_.current_path;
+      const bool wraps = !automatic && !override_path;
       const std::string key = library_walk_key(window_.catalog_sort());
       const auto pick = [&](const std::optional<std::string>& from) {
         return state_.shuffle ? found(catalog::random_library_track(*db_, from))
-                              : found(next_song_in_order(*db_, from, key, !override_path));
+                              : found(next_song_in_order(*db_, from, key, wraps));
       };
       auto next = pick(start);
-      if (!next && !override_path) next = pick(std::nullopt);
+      if (!next && wraps) next = pick(std::nullopt);
       if (next) choice = TrackRequest{.path = std::move(*next)};
     }
   }
