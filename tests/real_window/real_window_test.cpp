@@ -497,6 +497,8 @@ TEST_F(RealWindow, TimedNoticeIsDrawnUnderTheLibraryAndGoesAfterFourSeconds) {
   // No library to scan, so no other notice comes; the interface size to
   // go back from with Control+0, whose confirmation is a timed notice.
   prefs.interface_size = 105;
+  // At least the window's least width at 105 % (1147 px).
+  prefs.window_width = 1150;
   prefs.scan_at_start = false;
   prefs.view = "Mi música";
   start();

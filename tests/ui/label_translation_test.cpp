@@ -61,6 +61,8 @@ const std::pair<const char*, const char*> kEnglish[] = {
     {"Mes pasado", "Last month"},
     {"Semana pasada", "Last week"},
     {"Sin fecha", "Undated"},
+    {"Azul nocturno", "Midnight blue"},
+    {"Cian y rosa", "Cyan and pink"},
 };
 
 // Texts that are not labels of the bundle, or not byte for byte.
