@@ -14,20 +14,6 @@ namespace {
 
 class PickerMarks : public UiTour {
  protected:
-  // A playlist holding the songs `which` selects; its id, 0 when a write
-  // failed.
-  std::int64_t playlist_of(const std::string& name, const std::string& which) {
-    auto db = library::Database::open(ctx.library->path.string(), library::OpenMode::ReadWrite);
-    if (!db) return 0;
-    (void)db->set_busy_timeout(10000);
-    auto made = db->prepare("INSERT INTO playlists(name, description) VALUES (?1, '')");
-    if (!made || !made.value().bind(1, std::string_view(name)).run()) return 0;
-    const std::int64_t id = db->last_insert_rowid();
-    auto add = db->prepare(
-        "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, id FROM tracks WHERE " + which);
-    return add && add->bind(1, id).run() ? id : 0;
-  }
-
   static QQuickItem* pick_box(QQuickItem* row) {
     QQuickItem* loader = item_named(row, QStringLiteral("pick_toggle"));
     return loader != nullptr ? loader->property("item").value<QQuickItem*>() : nullptr;

@@ -10,18 +10,6 @@ namespace {
 
 class SwitcherPlaying : public UiTour {
  protected:
-  std::int64_t playlist_of(const std::string& name, const std::string& which) {
-    auto db = library::Database::open(ctx.library->path.string(), library::OpenMode::ReadWrite);
-    if (!db) return 0;
-    (void)db->set_busy_timeout(10000);
-    auto made = db->prepare("INSERT INTO playlists(name, description) VALUES (?1, '')");
-    if (!made || !made.value().bind(1, std::string_view(name)).run()) return 0;
-    const std::int64_t id = db->last_insert_rowid();
-    auto add = db->prepare(
-        "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, id, id FROM tracks WHERE " + which);
-    return add && add->bind(1, id).run() ? id : 0;
-  }
-
   QObject* switcher() const { return content_host()->property("switcher_popup").value<QObject*>(); }
   QQuickItem* switcher_item(const char* name) const {
     auto* popup = switcher();
@@ -47,12 +35,18 @@ TEST_F(SwitcherPlaying, TheSongChangingInsideThePlayingPlaylistKeepsItsMarkAfter
   ASSERT_GT(playlist_of("Otra", "title = 'Eco'"), 0);
   ASSERT_TRUE(QMetaObject::invokeMethod(content_host(), "open_collection", Q_ARG(int, catalog::FilterKind::Playlist),
                                         Q_ARG(QString, QStringLiteral("Viaje")), Q_ARG(QString, QString::number(id))));
-  QQuickItem* first = nullptr;
-  ASSERT_TRUE(wait_until([&] { return (first = track_row_titled(QStringLiteral("Alba"))) != nullptr; }));
-  double_click(first);
-  ASSERT_TRUE(wait_until([&] {
-    return now_playing() == "Alba" && qml(*main).get("playing_playlist_id").toInt() == id;
-  })) << "the playlist's first song did not start from it";
+  // The list may be laid out again while the library's first pages settle,
+  // which takes a double click on the row it replaced: the row is found
+  // again and clicked again until the song plays.
+  const auto started = [&] { return now_playing() == "Alba" && qml(*main).get("playing_playlist_id").toInt() == id; };
+  for (int attempt = 0; attempt < 5 && !started(); ++attempt) {
+    QQuickItem* first = nullptr;
+    ASSERT_TRUE(wait_until([&] { return (first = track_row_titled(QStringLiteral("Alba"))) != nullptr; }));
+    double_click(first);
+    wait_until(started, 3000);
+  }
+  ASSERT_TRUE(started()) << "the playlist's first song did not start from it: playing \"" << now_playing().toStdString()
+                         << "\" from playlist " << qml(*main).get("playing_playlist_id").toInt() << ", not " << id;
 
   ASSERT_TRUE(QMetaObject::invokeMethod(content_host(), "show_playlist_switcher"));
   ASSERT_TRUE(wait_until([&] { return switcher_row(QStringLiteral("Viaje")) != nullptr; }));
