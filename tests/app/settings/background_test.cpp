@@ -236,6 +236,8 @@ TEST(BackgroundActions, AGoodPickAfterARefusedOneTakesTheRefusalsNoticeAway) {
     h.dialogs->answers = {good};
     settings_tools::handle_settings_action(h.ctx, settings::SettingsAction::BackgroundPick2);
     EXPECT_EQ(h.w().notice(), std::string(locale::tr("Atajos guardados")));
+    // The picture loads on a worker of its own; the harness goes once it is in.
+    EXPECT_TRUE(loaded(h));
   }
   locale::set_english(false);
 }
