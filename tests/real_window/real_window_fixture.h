@@ -150,10 +150,19 @@ class RealWindow : public ::testing::Test {
       ASSERT_EQ(QSize(frame->width, frame->height), QSize(prefs.window_width, prefs.window_height));
     }
     // The first frame comes after the window is mapped (the screen is black
-    // before it).
+    // before it). A window with a saved place opens centred and takes that
+    // place a moment later, so its corner is read again until it is seen
+    // drawn where it stands.
     QImage black(kNowPlayingText.size(), QImage::Format_RGB32);
     black.fill(Qt::black);
-    ASSERT_TRUE(drawn_differently(black, kNowPlayingText)) << "the window was never drawn";
+    ASSERT_TRUE(eventually(
+        [&] {
+          if (const auto now = x_window_geometry(*window)) origin = QPoint(now->x, now->y);
+          const QImage part = screen(kNowPlayingText);
+          return !part.isNull() && changed_pixels(black, part, part.rect()) >= 20;
+        },
+        20s))
+        << "the window was never drawn";
     ASSERT_TRUE(eventually([] { return !playerctl({"status"}).empty(); })) << "no MPRIS service";
   }
 
