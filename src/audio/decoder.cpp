@@ -163,21 +163,9 @@ std::optional<double> wav_part_held(int fd) {
   return {};
 }
 
-// Where an Ogg stream starts behind an ID3v2 tag some taggers put in front
-// of it; 0 for a file without one.
-off_t ogg_behind_front_tag(int fd) {
-  unsigned char head[10] = {};
-  if (pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head) || std::memcmp(head, "ID3", 3) != 0)
-    return 0;
-  const off_t size = id3v2_tag_size(head);
-  char magic[4] = {};
-  return pread(fd, magic, sizeof magic, size) == static_cast<ssize_t>(sizeof magic) &&
-                 std::memcmp(magic, "OggS", 4) == 0
-             ? size
-             : 0;
-}
-
-std::unique_ptr<Source> open_sndfile_fd(int fd) {
+// `ogg_from`: where an Ogg stream starts behind an ID3v2 tag some taggers
+// put in front of it (0 for none).
+std::unique_ptr<Source> open_sndfile_fd(int fd, off_t ogg_from = 0) {
   const sndfile::Api* sf = sndfile::api();
   if (sf == nullptr || ogg_vorbis_broken(fd)) return nullptr;
   SF_INFO info{};
@@ -186,9 +174,9 @@ std::unique_ptr<Source> open_sndfile_fd(int fd) {
   std::unique_ptr<MemoryFile> behind_tag;
   SNDFILE* file = nullptr;
   struct stat st {};
-  if (const off_t from = ogg_behind_front_tag(own); from > 0 && fstat(own, &st) == 0) {
+  if (ogg_from > 0 && fstat(own, &st) == 0) {
     // libsndfile steps over a front tag only for the formats it embeds.
-    behind_tag = std::make_unique<MemoryFile>(own, from, st.st_size);
+    behind_tag = std::make_unique<MemoryFile>(own, ogg_from, st.st_size);
     SF_VIRTUAL_IO io{mem_length, mem_seek, mem_read, mem_write, mem_tell};
     file = sf->open_virtual(&io, SFM_READ, &info, behind_tag.get());
     if (file == nullptr) return nullptr;
@@ -520,15 +508,19 @@ DecoderResult open_file_decoder(const std::string& path, bool gapless_off) {
     return result;
   }
   Family family = sniff(head, static_cast<std::size_t>(n));
+  off_t ogg_from = 0;
   if (family == Family::Mpeg && n >= 10 && std::memcmp(head, "ID3", 3) == 0) {
-    // Some taggers put an ID3v2 tag in front of FLAC and WAV files too: judge
-    // by what follows the tag.
+    // Some taggers put an ID3v2 tag in front of FLAC, WAV and Ogg files
+    // too: judge by what follows the tag.
     const off_t size = id3v2_tag_size(head);
     unsigned char after[16] = {};
     const ssize_t m = pread(fd.get(), after, sizeof after, size);
-    if (m > 0 && sniff(after, static_cast<std::size_t>(m)) == Family::Sndfile) family = Family::Unknown;
+    if (m > 0 && sniff(after, static_cast<std::size_t>(m)) == Family::Sndfile) {
+      family = Family::Unknown;
+      if (m >= 4 && std::memcmp(after, "OggS", 4) == 0) ogg_from = size;
+    }
   }
-  if (family != Family::Mpeg) result.decoder = with_first_frames(open_sndfile_fd(fd.get()));
+  if (family != Family::Mpeg) result.decoder = with_first_frames(open_sndfile_fd(fd.get(), ogg_from));
   if (!result.decoder && family != Family::Sndfile) {
     lseek(fd.get(), 0, SEEK_SET);
     result.decoder = with_first_frames(open_mpg123_file(fd.get(), !gapless_off));
