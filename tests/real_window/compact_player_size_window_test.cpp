@@ -3,7 +3,10 @@
 // while it is shown, its window takes the player's scaled size, so its
 // buttons lie inside the window and work. A bare X server gives a window
 // any size it asks for; a window manager holds it within the limits the
-// window gave before.
+// window gave before. Its tooltips there: the × it was closed by is unlit
+// when it comes back, and the seek strip's bubble, held inside the short
+// window over the pointer, stays open and follows the position.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -100,6 +103,134 @@ TEST_F(CompactPlayerSize, TakesTheScaledSizeItStartsWithAndItsButtonsWork) {
     expect_controls_work(compact, percent);
     quit();
   }
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+// What the shown player looks like: the whole of it, read from the screen.
+QImage player_picture(const XWindowGeometry& compact) {
+  const QImage all = screenshot();
+  return all.isNull() ? QImage() : all.copy(compact.x, compact.y, compact.width, compact.height);
+}
+
+// Whether the player's × is lit: its box drawn otherwise than unlit.
+bool cross_lit(const QImage& player, const QImage& unlit) {
+  return !player.isNull() && changed_pixels(unlit.copy(kCompactCloseBox), player.copy(kCompactCloseBox),
+                                            unlit.copy(kCompactCloseBox).rect()) >= 60;
+}
+
+// The × that closed the player under the pointer, its tooltip open, is
+// neither lit nor showing its tooltip when the player comes back, the
+// first time and the next, while the pointer rests on the title bar's
+// button that showed it; the pointer's next visit lights it again.
+TEST_F(CompactPlayerSize, APlayerClosedByItsCrossComesBackWithNothingLit) {
+  start();
+  XWindowGeometry compact = open_compact(kButtonAt100, 100);
+  const QPoint corner(compact.x, compact.y);
+  const QPoint cross = corner + scaled(kCloseMiddle, 100);
+  const QPoint button = at(kButtonAt100);
+  const QRect player_area = QRect(corner, kCompactSize).translated(-origin);
+  // Drawn and at rest, with the pointer away from it.
+  const QImage unlit = stood_still(player_area, 5);
+  ASSERT_FALSE(unlit.isNull());
+  ASSERT_TRUE(bubble_in(unlit).isEmpty());
+  const auto lit_with_tooltip = [&] {
+    const QImage now = player_picture(compact);
+    return cross_lit(now, unlit) && !bubble_in(now).isEmpty();
+  };
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    pointer_glide(button, cross);
+    ASSERT_TRUE(eventually(lit_with_tooltip)) << "the × was not lit with its tooltip open";
+    pointer_click(cross);
+    ASSERT_TRUE(eventually([&] { return !compact_geometry().has_value(); })) << "the × did not close it";
+    pointer_glide(cross, button);
+    compact = open_compact(kButtonAt100, 100);
+    ASSERT_EQ(QPoint(compact.x, compact.y), corner);
+    // Past the rest a tooltip waits for, as the picture stands still.
+    const QImage back = stood_still(player_area, 10);
+    ASSERT_FALSE(back.isNull()) << "the player never stood still";
+    EXPECT_FALSE(cross_lit(back, unlit)) << "the × came back lit";
+    EXPECT_TRUE(bubble_in(back).isEmpty()) << "the × came back with its tooltip open";
+  }
+  pointer_glide(button, cross);
+  EXPECT_TRUE(eventually(lit_with_tooltip)) << "the pointer's visit no longer lights the ×";
+  quit();
+  EXPECT_EQ(qml_warnings(program_errors()), "");
+}
+
+// Resting on the seek strip of the playing player, the pointer opens the
+// strip's bubble, which the 74 px high window holds over the pointer: it
+// stays open, every picture of it, while the position moves on a second and
+// more, and its text follows the position; it stays while paused, and a
+// click under it still seeks.
+TEST_F(CompactPlayerSize, TheSeekStripsBubbleOverThePointerStaysOpenAndFollowsThePosition) {
+  ASSERT_TRUE(remember_song(music / "1.wav", "Primera", 30));
+  start({QString::fromStdString(music.string())});
+  ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+  const XWindowGeometry compact = open_compact(kButtonAt100, 100);
+  const std::size_t mark = output.frames();
+  ASSERT_EQ(playerctl({"play"}), "");
+  expect_playing("Primera", mark);
+  // Three quarters along the track, where a click seeks to 22.5 s.
+  const QPoint in_player(kSeekTrackLeft + kSeekTrackWidth * 3 / 4, kSeekY);
+  const QPoint on_strip = QPoint(compact.x, compact.y) + in_player;
+  pointer_glide(at(kButtonAt100), on_strip);
+  QRect bubble;
+  QImage first;
+  ASSERT_TRUE(eventually([&] {
+    first = player_picture(compact);
+    return !(bubble = bubble_in(first)).isEmpty();
+  })) << "no bubble opened";
+  EXPECT_TRUE(bubble.contains(in_player)) << "the bubble at " << bubble.x() << "," << bubble.y() << " "
+                                          << bubble.width() << "x" << bubble.height() << " is not over the pointer";
+  // One line as wide as the position and the length with their words.
+  EXPECT_TRUE(bubble_fits(bubble.width(), "Posición: 00:00 de 00:30")) << bubble.width() << " px wide";
+  EXPECT_NEAR(bubble.height(), 18, 1);
+
+  // Every picture until the position has moved on by more than a second
+  // shows the bubble where it opened; a closing and opening again would
+  // leave it away for the whole rest a tooltip waits for.
+  const auto stays_open_while = [&](const std::function<bool(const QImage&)>& until) {
+    QImage now;
+    int pictures = 0;
+    const bool ended = eventually([&] {
+      now = player_picture(compact);
+      if (now.isNull()) return false;
+      ++pictures;
+      if (bubble_in(now) != bubble) {
+        ADD_FAILURE() << "picture " << pictures << " shows no bubble where it opened";
+        return true;
+      }
+      return until(now);
+    });
+    EXPECT_TRUE(ended) << "what the bubble was watched for never came";
+    return now;
+  };
+  const double opened_at = playerctl_number({"position"});
+  ASSERT_GE(opened_at, 0);
+  const QImage later =
+      stays_open_while([&](const QImage&) { return playerctl_number({"position"}) > opened_at + 1.5; });
+  EXPECT_GE(changed_pixels(first.copy(bubble), later.copy(bubble), QRect(QPoint(0, 0), bubble.size())), 10)
+      << "the bubble's text did not follow the position";
+
+  // Paused, the bubble stays while its picture stands still.
+  ASSERT_EQ(playerctl({"pause"}), "");
+  ASSERT_TRUE(eventually([] { return playerctl({"status"}) == "Paused"; })) << playerctl({"status"});
+  QImage last;
+  int same = 0;
+  stays_open_while([&](const QImage& now) {
+    same = !last.isNull() && changed_pixels(last, now, now.rect()) == 0 ? same + 1 : 0;
+    last = now;
+    return same >= 10;
+  });
+
+  // A click where the bubble lies over the strip seeks there.
+  pointer_click(on_strip);
+  EXPECT_TRUE(eventually([] {
+    const double position = playerctl_number({"position"});
+    return position > 21 && position < 24;
+  })) << playerctl({"position"});
+  quit();
   EXPECT_EQ(qml_warnings(program_errors()), "");
 }
 

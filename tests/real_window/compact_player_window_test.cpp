@@ -27,24 +27,15 @@ namespace melvo::test {
 namespace {
 
 // Inside the compact player at 100 %, drawn as a floating card 2 px in
-// from the window's edges: the play button, the title line, the seek
-// strip's track (from 68 to 235 px, at the height of its knob) and the
-// mute button of the volume control.
+// from the window's edges: the play button, the title line and the mute
+// button of the volume control.
 constexpr QPoint kCompactPlay{310, 26};
 constexpr QRect kCompactTitle{64, 8, 171, 17};
-constexpr int kSeekTrackLeft = 68;
-constexpr int kSeekTrackWidth = 163;
-constexpr int kSeekY = 60;
 constexpr QPoint kCompactMute{266, 49};
 constexpr int kVolumeTrackLeft = 279;
 constexpr int kVolumeTrackWidth = 79;
 constexpr int kVolumeY = 49;
 const std::string kCompactTitleText = "Melvo · Reproductor compacto";
-
-double playerctl_number(const QStringList& args) {
-  const std::string text = playerctl(args);
-  return text.empty() ? -1 : std::stod(text);
-}
 
 class CompactPlayerWindow : public RealWindow {
  protected:

@@ -67,6 +67,45 @@ constexpr QSize kCompactSize{368, 74};
 constexpr QSize kFocusSize{520, 460};
 constexpr QSize kNoticeSize{312, 76};
 
+// Inside the compact player at 100 %, drawn as a floating card 2 px in
+// from the window's edges: the seek strip's track (from 68 to 231 px, at
+// the height of its knob) and the close button's box.
+constexpr int kSeekTrackLeft = 68;
+constexpr int kSeekTrackWidth = 163;
+constexpr int kSeekY = 60;
+constexpr QRect kCompactCloseBox{343, 16, 17, 20};
+
+// A tooltip bubble's face: its dark colour in the classic look and in the
+// modern one, as the screen gives them back (a step off either way).
+inline bool bubble_face(QRgb pixel) {
+  const auto near = [&](int r, int g, int b) {
+    return std::abs(qRed(pixel) - r) <= 2 && std::abs(qGreen(pixel) - g) <= 2 && std::abs(qBlue(pixel) - b) <= 2;
+  };
+  return near(0x26, 0x21, 0x3A) || near(0x26, 0x36, 0x4B);
+}
+// Where a picture shows a tooltip bubble, empty when it shows none.
+inline QRect bubble_in(const QImage& part) {
+  if (part.isNull()) return {};
+  QRect box;
+  int face = 0;
+  for (int y = 0; y < part.height(); ++y)
+    for (int x = 0; x < part.width(); ++x)
+      if (bubble_face(part.pixel(x, y))) {
+        ++face;
+        box |= QRect(x, y, 1, 1);
+      }
+  return face >= 300 ? box : QRect();
+}
+
+// Whether a bubble of this width is one for the text: as wide as the text
+// (11 px glyphs of 4.5 to 7.5 px each, 10 px of margin, 52 px at least).
+inline bool bubble_fits(int width, const std::string& text) {
+  const int glyphs = static_cast<int>(QString::fromStdString(text).size());
+  const int least = std::max(52, glyphs * 9 / 2 + 10);
+  const int most = std::max(52, glyphs * 15 / 2 + 10);
+  return width >= least - 2 && width <= most + 2;
+}
+
 // Songs that are played last this long, so that they are still playing
 // when a loaded machine gets round to looking.
 constexpr double kPlayedSeconds = 30;
@@ -87,6 +126,13 @@ inline std::string qml_warnings(const std::string& errors) {
   for (std::string line; std::getline(lines, line);)
     if (std::regex_search(line, kQml)) found += line + "\n";
   return found;
+}
+
+// A number the desktop's media controls read (a position, a volume), -1
+// when they read none.
+inline double playerctl_number(const QStringList& args) {
+  const std::string text = playerctl(args);
+  return text.empty() ? -1 : std::stod(text);
 }
 
 class RealWindow : public ::testing::Test {

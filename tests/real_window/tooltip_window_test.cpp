@@ -4,7 +4,6 @@
 // its rest with its text, in the main window and inside its popups, and
 // closes when the pointer leaves, when the wheel moves its control away
 // and when its popup closes.
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,14 +13,6 @@
 namespace melvo::test {
 namespace {
 
-// A bubble's face: its dark colour in the classic look and in the modern
-// one, as the screen gives them back (a step off either way).
-bool bubble_face(QRgb pixel) {
-  const auto near = [&](int r, int g, int b) {
-    return std::abs(qRed(pixel) - r) <= 2 && std::abs(qGreen(pixel) - g) <= 2 && std::abs(qBlue(pixel) - b) <= 2;
-  };
-  return near(0x26, 0x21, 0x3A) || near(0x26, 0x36, 0x4B);
-}
 // A place with no tooltip: the sidebar's empty stretch above its foot.
 constexpr QPoint kNowhere{100, 560};
 constexpr QPoint kLibrarySearch{560, 35};
@@ -74,23 +65,8 @@ class TooltipWindow : public RealWindow {
     const QRect box = bubble_in(screen(around));
     return box.isEmpty() ? box : box.translated(around.topLeft());
   }
-  // Where a picture shows a bubble, empty when it shows none.
-  static QRect bubble_in(const QImage& part) {
-    if (part.isNull()) return {};
-    QRect box;
-    int face = 0;
-    for (int y = 0; y < part.height(); ++y)
-      for (int x = 0; x < part.width(); ++x)
-        if (bubble_face(part.pixel(x, y))) {
-          ++face;
-          box |= QRect(x, y, 1, 1);
-        }
-    return face >= 300 ? box : QRect();
-  }
-
   // Rests the pointer on the control, come from a place without tooltip,
-  // and waits for its bubble; the bubble is as wide as its text (11 px
-  // glyphs of 4.5 to 7.5 px each, 10 px of margin, 52 px at least).
+  // and waits for its bubble, as wide as its text.
   ::testing::AssertionResult opens(const Tip& tip) {
     pointer_move(at(kNowhere));
     if (!eventually([&] { return bubble_near(tip.at).isEmpty(); }, 10s))
@@ -99,10 +75,7 @@ class TooltipWindow : public RealWindow {
     QRect bubble;
     if (!eventually([&] { return !(bubble = bubble_near(tip.at)).isEmpty(); }, 10s))
       return ::testing::AssertionFailure() << "no tooltip opened";
-    const int glyphs = static_cast<int>(QString::fromStdString(tip.text).size());
-    const int least = std::max(52, glyphs * 9 / 2 + 10);
-    const int most = std::max(52, glyphs * 15 / 2 + 10);
-    if (bubble.width() < least - 2 || bubble.width() > most + 2)
+    if (!bubble_fits(bubble.width(), tip.text))
       return ::testing::AssertionFailure()
              << "a bubble " << bubble.width() << " px wide, not one for \"" << tip.text << "\"";
     if (bubble.top() < tip.at.y() + 4 || bubble.top() > tip.at.y() + 12)

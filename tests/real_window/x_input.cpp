@@ -35,13 +35,23 @@ void pointer_double_click(QPoint at) {
   xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
 }
 
-void pointer_drag(QPoint from, QPoint to) {
-  pointer_move(from);
-  QStringList args{"mousedown", "1"};
+namespace {
+
+// The steps of a move from one place to another, a moment apart.
+QStringList steps(QPoint from, QPoint to) {
+  QStringList args;
   constexpr int kSteps = 4;
   for (int i = 1; i <= kSteps; ++i) args += QStringList{"sleep", "0.05"} + pointer_at(from + (to - from) * i / kSteps);
-  args += QStringList{"sleep", "0.05", "mouseup", "1"};
-  xdotool(args);
+  return args;
+}
+
+}  // namespace
+
+void pointer_glide(QPoint from, QPoint to) { xdotool(pointer_at(from) + steps(from, to)); }
+
+void pointer_drag(QPoint from, QPoint to) {
+  pointer_move(from);
+  xdotool(QStringList{"mousedown", "1"} + steps(from, to) + QStringList{"sleep", "0.05", "mouseup", "1"});
 }
 
 void keyboard_type(const QString& text) { xdotool({"type", "--delay", "40", "--", text}); }

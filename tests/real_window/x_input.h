@@ -15,6 +15,9 @@ namespace melvo::test {
 
 void pointer_move(QPoint at);
 void pointer_click(QPoint at, int button = 1);
+// Moves the pointer from `from` to `to` as a hand does: in steps a moment
+// apart, so the windows on the way see it cross them.
+void pointer_glide(QPoint from, QPoint to);
 void pointer_double_click(QPoint at);
 // Presses the left button at `from`, moves to `to` in a few steps with the
 // button held, and releases it there.
