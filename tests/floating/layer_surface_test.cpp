@@ -1,24 +1,31 @@
 // The floating windows on a real headless sway: shown as layer surfaces at
 // their place, drawn, clicked through the compositor, and gone when hidden.
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wayland-client.h>
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include "floating/compositor.h"
 #include "platform/linux/floating/connection.h"
 #include "platform/linux/floating/surface.h"
 #include "platform/linux/floating/windows.h"
+
+// Places read as places in a failure.
+static void PrintTo(const QPoint& p, std::ostream* out) { *out << "(" << p.x() << ", " << p.y() << ")"; }
 
 namespace melvo::floating {
 namespace {
@@ -84,6 +91,13 @@ Window {
   Rectangle { anchors.fill: parent; color: "red" }
 }
 )";
+
+// Steps of a long drag up and left and then down and right.
+std::vector<QPoint> drag_steps() {
+  std::vector<QPoint> steps(10, QPoint(-45, -26));
+  steps.insert(steps.end(), 20, QPoint(15, 10));
+  return steps;
+}
 
 class FloatingOnSway : public testing::Test {
  protected:
@@ -151,6 +165,33 @@ class FloatingOnSway : public testing::Test {
            !red(m.x() + 200, m.y() + 40) && !red(m.x() + 100, m.y() - 1) && !red(m.x() + 100, m.y() + 80);
   }
 
+  // Waits until sway has answered everything the window sent and the
+  // window has nothing left to draw or to read: a sync comes back with no
+  // frame drawn meanwhile.
+  void settle(FloatingSurface* s) {
+    // Shared with the counting, which outlives a failed wait.
+    const auto frames = std::make_shared<int>(0);
+    const QMetaObject::Connection counting =
+        QObject::connect(s, &FloatingSurface::frame_presented, s, [frames] { ++*frames; });
+    static const wl_callback_listener answered = {[](void* data, wl_callback* callback, std::uint32_t) {
+      *static_cast<bool*>(data) = true;
+      wl_callback_destroy(callback);
+    }};
+    for (;;) {
+      const int before = *frames;
+      bool done = false;
+      wl_callback* sync = connection_->sync();
+      wl_callback_add_listener(sync, &answered, &done);
+      connection_->flush();
+      const bool quiet =
+          QTest::qWaitFor([&] { return done && connection_->state().events.empty() && !s->needs_redraw(); }, kWait);
+      if (!done) wl_callback_destroy(sync);
+      ASSERT_TRUE(quiet);
+      if (*frames == before) break;
+    }
+    QObject::disconnect(counting);
+  }
+
   // Presses the panel at `spot`, starts the move there, and moves the
   // pointer by `steps` as a hand does: each once the compositor has the
   // panel where the last one put it. The margins after each step.
@@ -180,6 +221,32 @@ class FloatingOnSway : public testing::Test {
     pointer_->release();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !s->dragging(); }, kWait));
     return places;
+  }
+
+  // Where the compositor offers no relative motion, the positions alone
+  // lead the drag.
+  void drop_relative_motion() {
+    FloatingState& state = connection_->state();
+    ASSERT_NE(state.relative_pointer, nullptr);
+    wl_proxy_marshal_flags(reinterpret_cast<wl_proxy*>(state.relative_pointer), 0, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
+    state.relative_pointer = nullptr;
+  }
+
+  // A short drag down and right, then a long one up and left and back: the
+  // panel is where the pointer's distance puts it at every step, and the
+  // place last reported (`reported`) is where it was let go.
+  void expect_drags_follow(FloatingSurface* s, const std::function<QPoint()>& reported) {
+    const QPoint start(s->margin_x(), s->margin_y());
+    const std::vector<std::vector<QPoint>> drags = {std::vector<QPoint>(4, QPoint(3, 8)), drag_steps()};
+    QPoint moved;
+    for (const auto& steps : drags) {
+      const std::vector<QPoint> places = paced_drag(s, {30, 40}, steps);
+      for (std::size_t i = 0; i < places.size(); ++i) {
+        moved += steps[i];
+        EXPECT_EQ(places[i], start + moved) << "step " << i + 1;
+      }
+      EXPECT_EQ(reported(), start + moved);
+    }
   }
 
   std::unique_ptr<HeadlessCompositor> compositor_;
@@ -270,13 +337,6 @@ TEST_F(FloatingOnSway, DraggingTheCompactPlayerMovesItAndReportsTheNewPlace) {
   EXPECT_EQ(screen_at(QPoint(left - 100 + 150, top - 200 + 40), Qt::red), QColor(Qt::red));
 }
 
-// Steps of a long drag up and left and then down and right.
-std::vector<QPoint> drag_steps() {
-  std::vector<QPoint> steps(10, QPoint(-45, -26));
-  steps.insert(steps.end(), 20, QPoint(15, 10));
-  return steps;
-}
-
 TEST_F(FloatingOnSway, APacedDragMovesThePlayerByThePointersDistanceAtEveryStep) {
   FloatingSurface* s = make(FloatingKind::compact);
   std::vector<std::pair<int, int>> moves;
@@ -297,39 +357,104 @@ TEST_F(FloatingOnSway, APacedDragMovesThePlayerByThePointersDistanceAtEveryStep)
 }
 
 TEST_F(FloatingOnSway, WithoutThePointersRelativeMotionAPacedDragFollowsThePointerFromItsFirstStep) {
-  // Where the compositor offers no relative motion, the positions alone
-  // lead the drag; sway measures them from the press-time place, which
-  // shows once it has applied the first move.
-  FloatingState& state = connection_->state();
-  ASSERT_NE(state.relative_pointer, nullptr);
-  wl_proxy_marshal_flags(reinterpret_cast<wl_proxy*>(state.relative_pointer), 0, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
-  state.relative_pointer = nullptr;
+  // sway measures the positions from the press-time place, which shows
+  // once it has applied the first move.
+  ASSERT_NO_FATAL_FAILURE(drop_relative_motion());
   // Each drag ends over the panel, which makes it a click too.
   FloatingSurface* s = make(FloatingKind::compact, kHandle);
-  std::vector<std::pair<int, int>> moves;
+  std::vector<QPoint> moves;
   s->set_moved_hook([&](std::int32_t x, std::int32_t y) { moves.emplace_back(x, y); });
   s->set_visible(true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return s->configured() && shown_at({s->margin_x(), s->margin_y()}); }, kWait));
-  const QPoint start(s->margin_x(), s->margin_y());
-  // A short drag down and right, then a long one up and left and back.
-  const std::vector<std::vector<QPoint>> drags = {std::vector<QPoint>(4, QPoint(3, 8)), drag_steps()};
-  QPoint moved;
-  for (const auto& steps : drags) {
-    const std::vector<QPoint> places = paced_drag(s, {30, 40}, steps);
-    for (std::size_t i = 0; i < places.size(); ++i) {
-      moved += steps[i];
-      EXPECT_EQ(places[i], start + moved) << "step " << i + 1;
-    }
-    ASSERT_FALSE(moves.empty());
-    EXPECT_EQ(moves.back(), std::make_pair(start.x() + moved.x(), start.y() + moved.y()));
+  expect_drags_follow(s, [&] { return moves.empty() ? QPoint(-1, -1) : moves.back(); });
+}
+
+// sway's input as a compositor would send it that measures a held button's
+// positions from where it has placed the window by then, and that applies
+// each move late: it answers a move (the done of the sync sent after it)
+// only after the next position. A position is therefore measured from the
+// place of the last move answered before it, while the window may have
+// sent newer ones. The moves' places are those the window reported, in the
+// order it numbers the moves it sends.
+class CurrentPlaceInput {
+ public:
+  CurrentPlaceInput(FloatingConnection& connection, FloatingSurface* s)
+      : connection_(connection), surface_(s), applied_(s->margin_x(), s->margin_y()) {
+    s->set_moved_hook([this](std::int32_t x, std::int32_t y) { sent_.emplace_back(x, y); });
+    connection.set_events_read_hook([this](std::vector<FloatingEvent>& events) { rewrite(events); });
   }
+  ~CurrentPlaceInput() {
+    connection_.set_events_read_hook(nullptr);
+    surface_->set_moved_hook(nullptr);
+  }
+  CurrentPlaceInput(const CurrentPlaceInput&) = delete;
+  CurrentPlaceInput& operator=(const CurrentPlaceInput&) = delete;
+
+  QPoint last_sent() const { return sent_.empty() ? QPoint(-1, -1) : sent_.back(); }
+
+ private:
+  void rewrite(std::vector<FloatingEvent>& events) {
+    std::vector<FloatingEvent> out;
+    for (FloatingEvent& e : events) {
+      if (e.tag == FloatingEvent::Tag::move_applied) {
+        answers_.push_back(std::move(e));
+        continue;
+      }
+      const bool pointer = e.tag == FloatingEvent::Tag::pointer;
+      const WindowEvent::Type type = e.event.type;
+      if (pointer && type == WindowEvent::Type::pointer_pressed) press_ = applied_;
+      if (pointer && type == WindowEvent::Type::pointer_moved && e.event.held) {
+        // sway's reading is from the press-time place.
+        const QPointF at = QPointF(press_ - applied_) + QPointF(e.event.x, e.event.y);
+        e.event.x = static_cast<float>(at.x());
+        e.event.y = static_cast<float>(at.y());
+      }
+      out.push_back(std::move(e));
+      const bool ends_drag = type == WindowEvent::Type::pointer_released || type == WindowEvent::Type::pointer_exited;
+      if (pointer && (type == WindowEvent::Type::pointer_moved || ends_drag)) answer(out);
+    }
+    events = std::move(out);
+  }
+
+  void answer(std::vector<FloatingEvent>& out) {
+    for (FloatingEvent& a : answers_) {
+      ASSERT_GE(a.generation, 1u);
+      ASSERT_LE(a.generation, sent_.size());
+      applied_ = sent_[a.generation - 1];
+      out.push_back(std::move(a));
+    }
+    answers_.clear();
+  }
+
+  FloatingConnection& connection_;
+  FloatingSurface* surface_;
+  std::vector<QPoint> sent_;
+  std::vector<FloatingEvent> answers_;
+  QPoint applied_;
+  QPoint press_;
+};
+
+TEST_F(FloatingOnSway, WhereHeldPositionsAreMeasuredFromTheCurrentPlaceADragFollowsThePointerWhileItsMovesAreInFlight) {
+  // Each position comes while the window's last move is still unanswered:
+  // it is read from the place the compositor had applied, not the one last
+  // asked for, and the moves are answered in the order they were sent.
+  ASSERT_NO_FATAL_FAILURE(drop_relative_motion());
+  FloatingSurface* s = make(FloatingKind::compact, kHandle);
+  s->set_visible(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s->configured() && shown_at({s->margin_x(), s->margin_y()}); }, kWait));
+  CurrentPlaceInput input(*connection_, s);
+  expect_drags_follow(s, [&] { return input.last_sent(); });
+  // Nothing made it look like a compositor that keeps the press-time place.
+  EXPECT_FALSE(connection_->state().held_positions_from_press);
 }
 
 TEST_F(FloatingOnSway, AWindowTheProgramMovesWhileIdleIsShownThereWithNoOtherInput) {
   // A place restored to the compact player and a new corner of the notice,
   // each with nothing else to send: the move reaches sway before the
-  // thread sleeps. The wait runs the thread's own loop, which sleeps
-  // between looks, as the program's does.
+  // thread sleeps. Before the move sway has answered everything the window
+  // sent, so no event of its wakes the connection; while the thread's loop
+  // waits, with no timer of its own, another thread looks at sway's output,
+  // which neither wakes nor flushes the program's connection.
   const struct {
     FloatingKind kind;
     std::function<void(FloatingSurface*)> move;
@@ -348,18 +473,26 @@ TEST_F(FloatingOnSway, AWindowTheProgramMovesWhileIdleIsShownThereWithNoOtherInp
     s->set_visible(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return s->configured() && shown_at({s->margin_x(), s->margin_y()}); }, kWait));
     ASSERT_NE(QPoint(s->margin_x(), s->margin_y()), c.place);
+    ASSERT_NO_FATAL_FAILURE(settle(s));
     QEventLoop idle;
-    QTimer look;
-    bool seen = false;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-      if (!shown_at(c.place)) return;
-      seen = true;
-      idle.quit();
+    std::atomic<bool> seen = false;
+    std::unique_ptr<QThread> look(QThread::create([&] {
+      const QDeadlineTimer deadline(kWait);
+      while (!deadline.hasExpired()) {
+        if (shown_at(c.place)) {
+          seen = true;
+          break;
+        }
+        QThread::msleep(20);
+      }
+      QMetaObject::invokeMethod(&idle, &QEventLoop::quit, Qt::QueuedConnection);
+    }));
+    QTimer::singleShot(0, [&] {
+      c.move(s);
+      look->start();
     });
-    QTimer::singleShot(0, [&] { c.move(s); });
-    look.start(100);
-    QTimer::singleShot(kWait, &idle, &QEventLoop::quit);
     idle.exec();
+    look->wait();
     EXPECT_TRUE(seen) << "the window is not shown at " << c.place.x() << "," << c.place.y();
     s->set_visible(false);
   }

@@ -207,6 +207,7 @@ void FloatingConnection::serve() {
   serve_posted_ = false;
   if (!watching()) return;
   if (!dispatch_pending()) return fail();
+  if (events_read_hook_) events_read_hook_(state_.events);
 
   std::vector<FloatingEvent> events = coalesce_motion(std::exchange(state_.events, {}));
   std::vector<QPointer<FloatingSurface>> windows;

@@ -84,6 +84,13 @@ class FloatingConnection : public std::enable_shared_from_this<FloatingConnectio
   // The buffer scale of a window's surface; 1 for a key of no window.
   std::int32_t scale_of(std::uint64_t key) const;
 
+  // Sees the events read, in the order the compositor sent them, before the
+  // windows get them; it may change them. Tests stand in there for the ways
+  // other compositors report input.
+  void set_events_read_hook(std::function<void(std::vector<FloatingEvent>&)> hook) {
+    events_read_hook_ = std::move(hook);
+  }
+
  private:
   FloatingConnection() = default;
   bool dispatch_pending();
@@ -116,6 +123,7 @@ class FloatingConnection : public std::enable_shared_from_this<FloatingConnectio
   QPointer<QTimer> retry_;
   bool serve_posted_ = false;
   std::function<void()> log_failure_;
+  std::function<void(std::vector<FloatingEvent>&)> events_read_hook_;
   bool failing_ = false;
 };
 
