@@ -119,9 +119,11 @@ bool cross_lit(const QImage& player, const QImage& unlit) {
 }
 
 // The × that closed the player under the pointer, its tooltip open, is
-// neither lit nor showing its tooltip when the player comes back, the
-// first time and the next, while the pointer rests on the title bar's
-// button that showed it; the pointer's next visit lights it again.
+// neither lit nor showing its tooltip when the player comes back: shown
+// from the title bar's button, where the pointer then rests, the first time
+// and the next; and shown by its shortcut with the pointer left on the ×'s
+// place, whatever it shows under the pointer there, once the pointer has
+// gone to that button. The pointer's next visit lights it again.
 TEST_F(CompactPlayerSize, APlayerClosedByItsCrossComesBackWithNothingLit) {
   start();
   XWindowGeometry compact = open_compact(kButtonAt100, 100);
@@ -137,14 +139,26 @@ TEST_F(CompactPlayerSize, APlayerClosedByItsCrossComesBackWithNothingLit) {
     const QImage now = player_picture(compact);
     return cross_lit(now, unlit) && !bubble_in(now).isEmpty();
   };
-  for (int round = 1; round <= 2; ++round) {
-    SCOPED_TRACE(round);
+  const struct {
+    const char* name;
+    bool by_shortcut;
+  } showings[] = {{"from the title bar", false}, {"from the title bar again", false}, {"by its shortcut", true}};
+  for (const auto& showing : showings) {
+    SCOPED_TRACE(showing.name);
     pointer_glide(button, cross);
     ASSERT_TRUE(eventually(lit_with_tooltip)) << "the × was not lit with its tooltip open";
     pointer_click(cross);
     ASSERT_TRUE(eventually([&] { return !compact_geometry().has_value(); })) << "the × did not close it";
-    pointer_glide(cross, button);
-    compact = open_compact(kButtonAt100, 100);
+    if (showing.by_shortcut) {
+      keyboard_key(QStringLiteral("ctrl+alt+m"));
+      compact = compact_of_size(100);
+      // Come back under the pointer: what that shows has settled.
+      ASSERT_FALSE(stood_still(player_area, 10).isNull()) << "the player never stood still";
+      pointer_glide(cross, button);
+    } else {
+      pointer_glide(cross, button);
+      compact = open_compact(kButtonAt100, 100);
+    }
     ASSERT_EQ(QPoint(compact.x, compact.y), corner);
     // Past the rest a tooltip waits for, as the picture stands still.
     const QImage back = stood_still(player_area, 10);
