@@ -243,6 +243,58 @@ TestCase {
         verify(ticks - moves <= 4, ticks + " ticks, " + moves + " moves")
     }
 
+    // While the main window's title scrolls, its 40 ms ticks drive this
+    // title too: a tick takes a step once the title is two device pixels
+    // further or in a rest, and the title's own clock is put off past the
+    // next tick each time, so it wakes only once the ticks stop.
+    function test_title_follows_the_main_windows_ticks_data() {
+        return [
+            { tag: "scale 1", scale: 1, overflow: 150 },
+            { tag: "scale 2", scale: 2, overflow: 150 },
+            { tag: "scale 1, 20 px too wide", scale: 1, overflow: 20 },
+        ]
+    }
+
+    function test_title_follows_the_main_windows_ticks(data) {
+        const panel = make_panel({ shown: true, playing: true, title: "Un título cualquiera", device_scale: data.scale })
+        panel.width = panel.title_natural_width + Theme.px(193) - data.overflow
+        const own_clock = findChild(panel, "title_clock")
+        verify(own_clock !== null)
+        const ov = panel.title_overflow
+        const start = panel.title_scroll_start
+        const t = panel.title_scroll_time
+        const period = 2 * t + 2800
+        let last = panel.title_offset
+        let lowest = 0
+        let steps = 0
+        for (let now = start + 40; now < start + period + 400; now += 40) {
+            panel.follow_clock_at(now)
+            const offset = panel.title_offset
+            fuzzyCompare(offset * data.scale, Math.round(offset * data.scale), 1e-9)
+            // Never more than a tick behind where the clock puts it.
+            verify(Math.abs(offset - panel.title_offset_at(now)) * data.scale < 2 + 1e-9, "behind at " + (now - start))
+            if (offset !== last) {
+                ++steps
+                const to_a_rest = offset === 0 || Math.abs(offset + ov) <= 0.5 / data.scale
+                if (!to_a_rest)
+                    verify(Math.abs(offset - last) * data.scale >= 2 - 1e-9, "a step of " + (offset - last))
+            }
+            // The title's own clock is put off past the next tick.
+            verify(own_clock.running)
+            verify(own_clock.interval > 40, "its own clock at " + own_clock.interval + " ms")
+            lowest = Math.min(lowest, offset)
+            last = offset
+        }
+        verify(steps > 0)
+        verify(Math.abs(lowest + ov) <= 0.5 / data.scale, lowest + " for " + ov)
+        // Back at its start, in the next rest, once the pass is over.
+        compare(last, 0)
+        // Paused, a tick moves nothing.
+        panel.playing = false
+        panel.follow_clock_at(start + period + 1800 + t / 2)
+        compare(panel.title_offset, 0)
+    }
+
     function test_texts_data() {
         return [
             { tag: "es", english: false, title: "Nada en reproducción", artist: "En reproducción",

@@ -47,6 +47,9 @@ Window {
     property bool floating_surface: true
     // Device pixels to one of the window's pixels where it is drawn.
     property real device_scale: 1
+    // The main window's animation clock in seconds, written on its ticks
+    // while it runs.
+    property real main_clock: 0
 
     readonly property real card_inset: floating_surface ? Theme.px(2) : 0
     readonly property real card_width: floating_surface ? Theme.px(368) - Theme.px(4) : Theme.px(368)
@@ -74,6 +77,7 @@ Window {
     onCustom_paletteChanged: Theme.custom_palette = custom_palette
     onPalette_color_3Changed: Theme.player_color = palette_color_3
     onPalette_color_5Changed: Theme.controls_color = palette_color_5
+    onMain_clockChanged: panel.follow_clock()
     // A close request from the window system hides the player like its own
     // close button; the window stays.
     onClosing: (close) => {

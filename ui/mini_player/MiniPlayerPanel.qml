@@ -50,6 +50,9 @@ Rectangle {
     // The animation clock in ms; it ticks only while the title scrolls, and
     // only when the title is due to move.
     property real clock_ms: 0
+    // How long the title's own clock waits past a due step for the main
+    // window's next tick (every 40 ms while it runs).
+    readonly property int kMainClockGraceMs: 45
     property real title_scroll_start: 0
     readonly property bool title_scrolls: title_overflow > 0 && title_scroll_active
     readonly property real title_offset: title_scrolls ? title_offset_at(clock_ms) : 0
@@ -128,6 +131,31 @@ Rectangle {
         return Math.max(40, Math.ceil(2 * t / Math.max(title_overflow * s, 1)))
     }
 
+    function title_rests_at(now: real): bool {
+        const h = title_phase_at(now)
+        return h < 1800 || (h >= 1800 + title_scroll_time && h < 2800 + title_scroll_time)
+    }
+
+    // A tick of the main window's animation clock: the title takes it when
+    // it has gone two device pixels further, or into a rest, since its last
+    // step, and its own clock stands by, ticking only once the main
+    // window's ticks stop. So while both titles scroll the program wakes
+    // once for the two, and the compositor composes both frames together.
+    function follow_clock() {
+        follow_clock_at(Date.now())
+    }
+
+    function follow_clock_at(now: real) {
+        if (!title_scrolls)
+            return
+        const s = device_scale > 0 ? device_scale : 1
+        const moved = Math.abs(title_offset_at(now) - title_offset) * s
+        if (moved >= 2 || (moved >= 1 && title_rests_at(now)))
+            clock_ms = now
+        title_clock.interval = Math.max(clock_ms + title_wait_at(clock_ms) - now, 0) + kMainClockGraceMs
+        title_clock.restart()
+    }
+
     function restart_title_scroll() {
         clock_ms = Date.now()
         title_scroll_start = clock_ms
@@ -145,6 +173,7 @@ Rectangle {
 
     Timer {
         id: title_clock
+        objectName: "title_clock"
         running: panel.title_scrolls
         repeat: true
         interval: 40

@@ -10,6 +10,8 @@
 #include "app/shell/context.h"
 #include "app/shell/now_playing_state.h"
 #include "app/shell/settings_state.h"
+#include "app/windows/compact_window.h"
+#include "app/windows/secondary_windows.h"
 #include "audio/backend.h"
 #include "audio/waveform.h"
 #include "globals/catalog_keys.h"
@@ -136,6 +138,11 @@ void run_animation(Pumps& p, app::MainWindow& w, bool playing) {
   s.animation_timer = w.start_timer(kAnimationMs, [pumps, window, origin] {
     if (pumps->window() != window) return;
     write_clock(*window, origin);
+    // The compact player's long title steps on the same ticks, so the two
+    // titles cost one wake-up and the compositor composes both at once.
+    if (pumps->ctx.secondary_windows && pumps->ctx.secondary_windows->compact) {
+      pumps->ctx.secondary_windows->compact->follow_clock(std::chrono::duration<double>(Clock::now() - origin).count());
+    }
   });
 }
 

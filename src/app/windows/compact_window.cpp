@@ -107,6 +107,10 @@ void CompactWindow::set_active(bool active) { write(cw::active_value, active); }
 
 void CompactWindow::set_device_scale(double scale) { write(cw::device_scale, scale); }
 
+void CompactWindow::follow_clock(double seconds) {
+  if (shown()) write(cw::main_clock, seconds);
+}
+
 bool CompactWindow::active() const { return read(cw::active_value).toBool(); }
 
 bool CompactWindow::seeking() const { return read(cw::seeking).toBool(); }

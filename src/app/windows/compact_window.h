@@ -62,6 +62,9 @@ class CompactWindow : public OwnEngineWindow {
   // Device pixels to one of the window's pixels on the screen it is shown
   // on: its scrolling title moves by whole ones.
   void set_device_scale(double scale);
+  // A tick of the main window's animation clock, while it runs: the
+  // shown player's title steps with it rather than waking on its own.
+  void follow_clock(double seconds);
   bool active() const;
   bool seeking() const;
 

@@ -59,6 +59,7 @@
   X(seeking, bool, read)                   \
   X(floating_surface, bool, write)         \
   X(device_scale, double, write)           \
+  X(main_clock, double, write)             \
   X(midnight_variant, bool, write)         \
   X(custom_palette, bool, write)           \
   X(palette_color_3, QColor, write)        \
