@@ -4,6 +4,7 @@
 // window's, as the program's protocol log (WAYLAND_DEBUG=client) says. The
 // compositor moves it when its cover is dragged, every drag of a row.
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -98,10 +99,29 @@ class CompactPlayerOnWeston : public ::testing::Test {
   void TearDown() override {
     // Kept with MELVO_KEEP_TEST_DIRS for a look at what was on screen.
     if (HasFailure() && x) screenshot().save(QString::fromStdString((dirs().work / "failure.png").string()));
+    if (HasFailure()) report_program_end();
     if (melvo.state() == QProcess::NotRunning) return;
     melvo.terminate();
     EXPECT_TRUE(melvo.waitForFinished(20000));
     EXPECT_EQ(melvo.exitCode(), 0);
+  }
+
+  // How the program ended, if it did, and the last things it said besides
+  // its protocol log: a failure on a busy machine is read from the test's
+  // output alone, its directories being gone.
+  void report_program_end() {
+    if (melvo.state() == QProcess::NotRunning) {
+      std::cerr << "the program had ended: " << (melvo.exitStatus() == QProcess::CrashExit ? "signal " : "exit code ")
+                << melvo.exitCode() << "\n";
+    }
+    std::vector<std::string> said;
+    std::istringstream lines(read_file(log));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty() || line.front() == '[' || line.front() == ' ') continue;
+      said.push_back(line);
+    }
+    const std::size_t from = said.size() > 30 ? said.size() - 30 : 0;
+    for (std::size_t i = from; i < said.size(); ++i) std::cerr << "program: " << said[i] << "\n";
   }
 
   // Starts weston of `kind` and the program on it with its protocol log,
