@@ -28,18 +28,24 @@ constexpr int kWait = 20000;
 
 // Waits until `done` holds, in an event loop that sleeps between events as
 // the program's does: the floating windows draw a changed scene before the
-// loop sleeps, which a loop that only polls never lets them do.
+// loop sleeps, which a loop that only polls never lets them do. What held
+// when the loop was told to end is the answer: events the loop still takes
+// on its way out (a new frame asked for, on a busy machine) may have
+// changed it since.
 bool wait_for(const std::function<bool()>& done, int ms = kWait) {
   if (done()) return true;
   QEventLoop loop;
   QTimer check;
+  bool held = false;
   QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
+    if (held || !done()) return;
+    held = true;
+    loop.quit();
   });
   check.start(10);
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
-  return done();
+  return held;
 }
 
 class CompactWindowOnSway : public ::testing::TestWithParam<int> {
