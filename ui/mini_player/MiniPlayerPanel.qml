@@ -47,6 +47,8 @@ Rectangle {
     // Device pixels to one of the panel's pixels: the title moves by whole
     // device pixels, so no frame is drawn for a step the screen cannot show.
     property real device_scale: 1
+    // The same, never 0.
+    readonly property real pixel_scale: device_scale > 0 ? device_scale : 1
     // The animation clock in ms; it ticks only while the title scrolls, and
     // only when the title is due to move.
     property real clock_ms: 0
@@ -110,8 +112,7 @@ Rectangle {
             offset = -title_overflow
         else
             offset = -title_overflow * (1 - (h - 2800 - t) / t)
-        const s = device_scale > 0 ? device_scale : 1
-        return Math.round(offset * s) / s
+        return Math.round(offset * pixel_scale) / pixel_scale
     }
 
     // How long after animation time `now` the clock ticks next: at the end
@@ -127,8 +128,7 @@ Rectangle {
             return 1800 - h
         if (h >= 1800 + t && h < 2800 + t)
             return 2800 + t - h
-        const s = device_scale > 0 ? device_scale : 1
-        return Math.max(40, Math.ceil(2 * t / Math.max(title_overflow * s, 1)))
+        return Math.max(40, Math.ceil(2 * t / Math.max(title_overflow * pixel_scale, 1)))
     }
 
     function title_rests_at(now: real): bool {
@@ -148,8 +148,7 @@ Rectangle {
     function follow_clock_at(now: real) {
         if (!title_scrolls)
             return
-        const s = device_scale > 0 ? device_scale : 1
-        const moved = Math.abs(title_offset_at(now) - title_offset) * s
+        const moved = Math.abs(title_offset_at(now) - title_offset) * pixel_scale
         if (moved >= 2 || (moved >= 1 && title_rests_at(now)))
             clock_ms = now
         title_clock.interval = Math.max(clock_ms + title_wait_at(clock_ms) - now, 0) + kMainClockGraceMs

@@ -111,10 +111,12 @@ void run_levels(Pumps& p, app::MainWindow& w, bool playing) {
   }
 }
 
-void write_clock(app::MainWindow& w, Clock::time_point origin) {
+// Writes the seconds since `origin` and gives them.
+double write_clock(app::MainWindow& w, Clock::time_point origin) {
   const auto since = Clock::now() - origin;
   const double seconds = since.count() < 0 ? 0.0 : std::chrono::duration<double>(since).count();
   w.set(mw::clock_seconds, static_cast<float>(seconds));
+  return seconds;
 }
 
 // The clock drives only the title's scrolling: it ticks while the title
@@ -130,18 +132,18 @@ void run_animation(Pumps& p, app::MainWindow& w, bool playing) {
     delete s.animation_timer.data();
   }
   if (!playing) return;
-  write_clock(w, s.installed_at);
+  (void)write_clock(w, s.installed_at);
   if (!scrolling || s.animation_timer) return;
   const auto origin = s.installed_at;
   app::MainWindow* window = &w;
   Pumps* pumps = &p;
   s.animation_timer = w.start_timer(kAnimationMs, [pumps, window, origin] {
     if (pumps->window() != window) return;
-    write_clock(*window, origin);
+    const double seconds = write_clock(*window, origin);
     // The compact player's long title steps on the same ticks, so the two
     // titles cost one wake-up and the compositor composes both at once.
     if (pumps->ctx.secondary_windows && pumps->ctx.secondary_windows->compact) {
-      pumps->ctx.secondary_windows->compact->follow_clock(std::chrono::duration<double>(Clock::now() - origin).count());
+      pumps->ctx.secondary_windows->compact->follow_clock(seconds);
     }
   });
 }
