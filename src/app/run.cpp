@@ -321,8 +321,8 @@ RunOutcome run(int argc, char** argv) {
   // there for good). And a Wayland window destroyed while the compositor's
   // answer to its last frame is on its way can have that answer's object
   // destroyed twice, by the window and by the toolkit's frame thread, which
-  // aborts in libwayland (a SIGTERM just after the first frames, 1 of a few
-  // hundred ends on a loaded machine). Everything of the program's own is
+  // aborts in libwayland (a SIGTERM just after the first frames, about 1 in
+  // 30 ends on a loaded machine). Everything of the program's own is
   // released by now, and nothing of it is kept in the windows: on Wayland
   // the windows and the object are left to the process's end, which program
   // entry makes without the static teardown, once the jobs in hand have
