@@ -34,6 +34,7 @@ Status failure(sqlite3* db, std::string_view context, int code) {
 struct Database::BusyWait {
   int timeout_ms = 0;
   WayMaker* other = nullptr;
+  std::uint64_t given_up = 0;
 };
 
 Database::Database() = default;
@@ -71,13 +72,6 @@ Result<Database> Database::open(std::string_view path, OpenMode mode) {
   return Database(db);
 }
 
-Status Database::set_busy_timeout(int milliseconds) {
-  busy_->timeout_ms = milliseconds;
-  if (busy_->other != nullptr) return Status::ok();
-  if (sqlite3_busy_timeout(db_, milliseconds) != SQLITE_OK) return error("busy_timeout");
-  return Status::ok();
-}
-
 namespace {
 
 // SQLite's own busy timeout: growing sleeps, false once `timeout_ms` went
@@ -95,24 +89,35 @@ bool sleep_before_retry(int timeout_ms, int tries) {
 
 }  // namespace
 
+// The connection's own busy handler, in place of SQLite's timeout, so that
+// a wait given up is counted (lock_waits_given_up) and the way maker asked.
+int Database::wait_for_lock(void* context, int tries) {
+  auto& wait = *static_cast<BusyWait*>(context);
+  if (tries == 0 && wait.other != nullptr) wait.other->way_wanted();
+  if (sleep_before_retry(wait.timeout_ms, tries)) return 1;
+  ++wait.given_up;
+  if (wait.other != nullptr) wait.other->way_free();
+  return 0;
+}
+
+Status Database::set_busy_timeout(int milliseconds) {
+  busy_->timeout_ms = milliseconds;
+  if (sqlite3_busy_handler(db_, &wait_for_lock, busy_.get()) != SQLITE_OK) return error("busy_timeout");
+  return Status::ok();
+}
+
+int Database::busy_timeout() const { return busy_ ? busy_->timeout_ms : 0; }
+
+std::uint64_t Database::lock_waits_given_up() const { return busy_ ? busy_->given_up : 0; }
+
 void Database::make_way_through(WayMaker* other) {
   busy_->other = other;
+  sqlite3_busy_handler(db_, &wait_for_lock, busy_.get());
   if (other == nullptr) {
     sqlite3_commit_hook(db_, nullptr, nullptr);
     sqlite3_rollback_hook(db_, nullptr, nullptr);
-    sqlite3_busy_timeout(db_, busy_->timeout_ms);
     return;
   }
-  sqlite3_busy_handler(
-      db_,
-      [](void* context, int tries) {
-        const BusyWait& wait = *static_cast<const BusyWait*>(context);
-        if (tries == 0) wait.other->way_wanted();
-        if (sleep_before_retry(wait.timeout_ms, tries)) return 1;
-        wait.other->way_free();
-        return 0;
-      },
-      busy_.get());
   sqlite3_commit_hook(
       db_,
       [](void* maker) {

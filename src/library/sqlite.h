@@ -52,6 +52,12 @@ class Database {
   bool is_read_only() const;
 
   Status set_busy_timeout(int milliseconds);
+  int busy_timeout() const;
+  // How many times a call of this connection stopped waiting for another
+  // connection's lock at the busy timeout: a write that failed while this
+  // grew failed because the file was held, whatever the rollback after it
+  // left as the connection's last error.
+  std::uint64_t lock_waits_given_up() const;
   // From now on a statement of this connection stops with an interrupt
   // error (its transaction then rolls back) as soon as `stop` answers non-zero;
   // SQLite asks it every few thousand steps, on the connection's thread.
@@ -136,9 +142,11 @@ class Database {
   Result<Statement> first_row(std::string_view sql);
   explicit Database(sqlite3* db);
   sqlite3* db_ = nullptr;
-  // The busy timeout and the way maker, where SQLite's busy handler finds
-  // them; on the heap so that a moved connection keeps them.
+  // The busy timeout, the way maker and the waits given up, where SQLite's
+  // busy handler (wait_for_lock) finds them; on the heap so that a moved
+  // connection keeps them.
   struct BusyWait;
+  static int wait_for_lock(void* context, int tries);
   std::unique_ptr<BusyWait> busy_;
 };
 
