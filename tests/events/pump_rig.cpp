@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "app/playlists/queue.h"
+#include "app/playlists/queue_table.h"
+#include "app/shell/panel_state.h"
 #include "app/windows/compact_window.h"
 #include "app/windows/secondary_windows.h"
 #include "support/audio_fixtures.h"
@@ -127,14 +130,20 @@ std::string PumpRig::errors_log() const { return read_file(dirs().config_home / 
 
 std::vector<std::string> PumpRig::queue_paths() {
   std::vector<std::string> out;
-  auto stmt = ctx.library->db.prepare("SELECT position, path FROM queue ORDER BY position");
+  auto stmt = ctx.library->db.prepare("SELECT path FROM queue ORDER BY position");
   if (!stmt) return out;
   while (true) {
     auto row = stmt->step();
     if (!row || !*row) break;
-    EXPECT_EQ(stmt->column_int(0), static_cast<std::int64_t>(out.size())) << "the stored positions are not 0..n-1";
-    out.push_back(stmt->column_text(1));
+    out.push_back(stmt->column_text(0));
   }
+  // What the program reads: the places 0..n-1 in queue order.
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto at = static_cast<std::int64_t>(i);
+    EXPECT_EQ(queue_view::position_of_path(ctx.library->db, out[i]).value(), std::optional<std::int64_t>(at)) << out[i];
+    EXPECT_EQ(queue_view::path_at_position(ctx.library->db, at).value(), std::optional<std::string>(out[i])) << at;
+  }
+  EXPECT_EQ(app::queue_of(ctx).length(), static_cast<std::int64_t>(out.size()));
   return out;
 }
 

@@ -72,15 +72,14 @@ void PlaylistsFixture::queue(const std::vector<std::string>& paths) {
         {std::string_view(p)});
     ASSERT_TRUE(r.is_ok()) << r.message();
   }
+  // Written behind the owner's back: it counts the queue again.
+  owner.written();
 }
 
 std::vector<std::string> PlaylistsFixture::queue_paths() {
-  auto stmt = db().prepare("SELECT position, path FROM queue ORDER BY position");
+  auto stmt = db().prepare("SELECT path FROM queue ORDER BY position");
   std::vector<std::string> paths;
-  while (*stmt->step()) {
-    EXPECT_EQ(stmt->column_int(0), static_cast<std::int64_t>(paths.size())) << "the stored positions are not 0..n-1";
-    paths.push_back(stmt->column_text(1));
-  }
+  while (*stmt->step()) paths.push_back(stmt->column_text(0));
   // What every reader sees: the positions 0..n-1 in queue order.
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const auto at = static_cast<std::int64_t>(i);

@@ -44,6 +44,8 @@ class QueueOwnerTest : public ::testing::Test {
   void songs(const std::string& letters, const std::string& queued) {
     for (char c : letters) ids[c] = f.add_track(p(c), std::string(1, c));
     f.queue(ps(queued));
+    // The fixture's own rows are told as a write from outside.
+    told.clear();
   }
   // A playlist of the letters' songs, in their order.
   PlaybackCollection playlist_of(const std::string& letters) {

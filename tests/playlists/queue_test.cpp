@@ -82,9 +82,7 @@ TEST_F(QueueTest, MovingByPositionRefusesEveryPositionOutsideTheQueue) {
 TEST_F(QueueTest, AFailedMoveLeavesTheQueueAsItWas) {
   queue_letters("abcd");
   // The last step of the move is refused by the database.
-  f.exec(
-      "CREATE TRIGGER refuse BEFORE UPDATE ON queue WHEN NEW.position = 0 AND OLD.position < 0 "
-      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  f.exec("CREATE TRIGGER refuse BEFORE INSERT ON queue BEGIN SELECT RAISE(ABORT, 'refused'); END");
   f.queue_handlers.move_queued_song(p("c"), p("a"), false);
   EXPECT_EQ(f.queue_paths(), ps({"a", "b", "c", "d"}));
   EXPECT_EQ(f.host.last_notice(), "No se pudo guardar el orden de la cola; vuelve a intentarlo");
@@ -225,11 +223,21 @@ TEST_F(QueueTest, PositionsAreZeroToNAfterEveryRemovalAndMove) {
       {"next to last", remove(2), "ceg"},
       {"the last into the first slot", move(2, 0), "gce"},
       {"the first into the last slot", move(0, 2), "ceg"},
-      {"a restore at the head", [&] { ASSERT_TRUE(*queue_view::insert_at_position(f.db(), p("a"), 0)); }, "aceg"},
-      {"a restore at the end", [&] { ASSERT_TRUE(*queue_view::insert_at_position(f.db(), p("b"), 9)); }, "acegb"},
-      {"an append", [&] { f.queue({p("h")}); }, "acegbh"},
-      {"a drop in the middle", [&] { ASSERT_TRUE(queue_view::drop_queued_path(f.db(), p("g"))); }, "acebh"},
-      {"the head", remove(0), "cebh"},
+      {"an append",
+       [&] {
+         f.queue({p("d"), p("f"), p("h"), p("b")});
+       },
+       "cegdfhb"},
+      {"a middle move towards the head", move(5, 2), "cehgdfb"},
+      {"a middle move towards the tail", move(1, 4), "chgdefb"},
+      {"a middle move by one", move(3, 4), "chgedfb"},
+      {"the head and the last", remove(6), "chgedf"},
+      {"the new head", remove(0), "hgedf"},
+      {"a restore at the head", [&] { ASSERT_TRUE(*queue_view::insert_at_position(f.db(), p("a"), 0)); }, "ahgedf"},
+      {"a restore at the end", [&] { ASSERT_TRUE(*queue_view::insert_at_position(f.db(), p("b"), 9)); }, "ahgedfb"},
+      {"a restore between two", [&] { ASSERT_TRUE(*queue_view::insert_at_position(f.db(), p("c"), 3)); }, "ahgcedfb"},
+      {"a drop in the middle", [&] { ASSERT_TRUE(queue_view::drop_queued_path(f.db(), p("e"))); }, "ahgcdfb"},
+      {"the head", remove(0), "hgcdfb"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -242,13 +250,13 @@ TEST_F(QueueTest, PositionsAreZeroToNAfterEveryRemovalAndMove) {
   // Saved as a playlist, the queue keeps its positions.
   ASSERT_TRUE(*queue_view::copy_queue_to_playlist(f.db(), "Cola"));
   EXPECT_EQ(f.playlist_positions(f.count("SELECT id FROM playlists WHERE name = 'Cola'")),
-            (std::vector<std::int64_t>{0, 1, 2, 3}));
+            (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5}));
 }
 
 // Every way the program takes one song out of the queue, at its first, a
 // middle and its last position of 0..4, leaves 0..3 in order; the queue
 // view's undo puts the song back at its place.
-TEST_F(QueueTest, EveryRemovalRenumbersAndTheUndoPutsTheSongBack) {
+TEST_F(QueueTest, EveryRemovalMovesTheRestUpAndTheUndoPutsTheSongBack) {
   using Way = std::function<void(PlaylistsFixture&, const std::string&, std::int64_t)>;
   const std::vector<std::pair<std::string, Way>> ways = {
       {"the queue view's menu",
@@ -284,8 +292,8 @@ TEST_F(QueueTest, EveryRemovalRenumbersAndTheUndoPutsTheSongBack) {
 }
 
 // A queue an older build stored with its head past 0 reads from its head,
-// and the next change numbers it from 0.
-TEST_F(QueueTest, AStoredQueueStartingPastZeroIsNumberedByItsNextChange) {
+// through every change.
+TEST_F(QueueTest, AStoredQueueStartingPastZeroReadsFromItsHeadThroughEveryChange) {
   for (char c : std::string("abcd")) f.add_track(p(std::string(1, c)), std::string(1, c));
   const auto stored_gap = [&] {
     f.exec("DELETE FROM queue");
@@ -307,6 +315,105 @@ TEST_F(QueueTest, AStoredQueueStartingPastZeroIsNumberedByItsNextChange) {
     stored_gap();
     change();
     EXPECT_EQ(f.queue_paths(), expected);
+  }
+}
+
+// Each change of a 100,000-song queue, as the program makes it, writes a
+// handful of rows, as in a short queue, and the places still read 0..n-1
+// in order afterwards, at both ends and around the change.
+TEST_F(QueueTest, AChangeOfALongQueueWritesAHandfulOfRows) {
+  constexpr std::int64_t kSongs = 100000;
+  const auto song = [](std::int64_t k) {
+    std::string digits = std::to_string(k);
+    return "/q/" + std::string(6 - digits.size(), '0') + digits + ".mp3";
+  };
+  f.exec(
+      "WITH RECURSIVE i(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM i WHERE k + 1 < 100000) "
+      "INSERT INTO queue(position, path) SELECT k, '/q/' || printf('%06d', k) || '.mp3' FROM i");
+  f.owner.written();
+  std::vector<std::string> order;
+  for (std::int64_t k = 0; k < kSongs; ++k) order.push_back(song(k));
+  const std::int64_t added = f.add_track("/q/added.mp3", "Añadida");
+  const auto at = [&](std::size_t i) { return static_cast<std::int64_t>(i); };
+  struct Step {
+    std::string what;
+    std::function<void()> act;
+    std::function<void()> expect;
+    // A drag shifts the songs between its two places, twice each (through
+    // a parking place): a few for a drag across a page.
+    std::int64_t most_rows = 2;
+  };
+  std::string removed;
+  std::size_t removed_at = 0;
+  const auto remove_at = [&](std::function<std::size_t()> where) {
+    return [&, where] {
+      removed_at = where();
+      removed = order[removed_at];
+      f.queue_handlers.remove_from_queue(at(removed_at));
+    };
+  };
+  const auto forget = [&] { order.erase(order.begin() + at(removed_at)); };
+  const auto undo = [&] { order.insert(order.begin() + at(removed_at), removed); };
+  const std::vector<Step> steps = {
+      {"a song change takes the head", [&] { ASSERT_TRUE(*f.owner.remove_path(order.front())); },
+       [&] { order.erase(order.begin()); }},
+      {"a removal at the start", remove_at([] { return std::size_t{0}; }), forget},
+      {"its undo", [&] { f.queue_handlers.restore_removed_track(); }, undo},
+      {"a removal in the middle", remove_at([&] { return order.size() / 2; }), forget},
+      {"its undo", [&] { f.queue_handlers.restore_removed_track(); }, undo},
+      {"a removal at the end", remove_at([&] { return order.size() - 1; }), forget},
+      {"its undo", [&] { f.queue_handlers.restore_removed_track(); }, undo},
+      {"an add", [&] { ASSERT_TRUE(*f.owner.append_track(added)); }, [&] { order.push_back("/q/added.mp3"); }},
+      {"a drag in the middle, towards the head",
+       [&] { f.queue_handlers.move_queued_song(order[50010], order[50002], false); },
+       [&] {
+         const std::string moved = order[50010];
+         order.erase(order.begin() + 50010);
+         order.insert(order.begin() + 50002, moved);
+       },
+       2 + 2 * 8},
+      {"a drag in the middle, towards the tail",
+       [&] { f.queue_handlers.move_queued_song(order[40000], order[40020], true); },
+       [&] {
+         const std::string moved = order[40000];
+         order.erase(order.begin() + 40000);
+         order.insert(order.begin() + 40020, moved);
+       },
+       2 + 2 * 20},
+      {"a song far down moved to the head", [&] { f.queue_handlers.move_to_queue_head(order[70000]); },
+       [&] {
+         const std::string moved = order[70000];
+         order.erase(order.begin() + 70000);
+         order.insert(order.begin(), moved);
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const std::int64_t before = f.db().total_changes();
+    step.act();
+    step.expect();
+    EXPECT_LE(f.db().total_changes() - before, step.most_rows) << "rows written";
+    EXPECT_EQ(f.owner.length(), at(order.size()));
+    EXPECT_EQ(*queue_view::queue_length(f.db()), at(order.size()));
+    auto stored = f.db().prepare("SELECT path FROM queue ORDER BY position");
+    std::vector<std::string> read;
+    while (*stored->step()) read.push_back(stored->column_text(0));
+    ASSERT_EQ(read, order);
+    const std::size_t last = order.size() - 1;
+    for (const std::size_t i : {std::size_t{0}, std::size_t{1}, removed_at, removed_at + 1, std::size_t{50002},
+                                std::size_t{40020}, last - 1, last}) {
+      if (i > last) continue;
+      EXPECT_EQ(*queue_view::path_at_position(f.db(), at(i)), order[i]) << i;
+      EXPECT_EQ(*queue_view::position_of_path(f.db(), order[i]), at(i)) << i;
+    }
+    EXPECT_EQ(*queue_view::path_at_position(f.db(), at(order.size())), std::nullopt);
+    const std::size_t from = removed_at > 10 ? removed_at - 10 : 0;
+    auto page = queue_view::query_queue_page(f.db(), "", at(from));
+    ASSERT_TRUE(page.is_ok());
+    for (std::size_t i = 0; i < page->size(); ++i) {
+      EXPECT_EQ((*page)[i].position, at(from + i));
+      EXPECT_EQ((*page)[i].path, order[from + i]);
+    }
   }
 }
 
@@ -522,6 +629,7 @@ TEST_F(QueueTest, SidePanelWindowAndMissingFiles) {
                      }));
 
   f.exec("DELETE FROM queue");
+  f.owner.written();
   f.queue_handlers.queue_refresh();
   EXPECT_TRUE(f.state.queue_panel_titles.empty());
   EXPECT_EQ(f.state.queue_window_start, 0);

@@ -14,13 +14,19 @@ Result<bool> no_library() { return Result<bool>::failure("sin biblioteca"); }
 
 std::int64_t Queue::length() const {
   if (db_ == nullptr) return 0;
-  const std::int64_t changes = db_->total_changes();
-  if (!length_ || length_->changes != changes) {
+  if (!length_) {
     auto n = queue_view::queue_length(*db_);
     if (!n) return 0;
-    length_ = Kept<std::int64_t>{changes, std::max<std::int64_t>(*n, 0)};
+    length_ = std::max<std::int64_t>(*n, 0);
   }
-  return length_->value;
+  return *length_;
+}
+
+void Queue::resized(std::optional<std::int64_t> delta) {
+  if (length_ && delta)
+    *length_ = std::max<std::int64_t>(*length_ + *delta, 0);
+  else
+    length_.reset();
 }
 
 std::optional<std::string> Queue::head() const {
@@ -44,19 +50,26 @@ void Queue::changed() {
 
 Result<bool> Queue::append_track(std::int64_t track_id) {
   if (db_ == nullptr) return no_library();
-  return announced(queue_view::append_track(*db_, track_id));
+  auto added = queue_view::append_track(*db_, track_id);
+  if (added) resized(*added ? 1 : 0);
+  return announced(std::move(added));
 }
 
 Result<std::int64_t> Queue::enqueue_collection(const catalog::PlaybackCollection& collection) {
   if (db_ == nullptr) return Result<std::int64_t>::failure("sin biblioteca");
-  return announced(collections::enqueue_collection(*db_, collection));
+  auto added = collections::enqueue_collection(*db_, collection);
+  if (added) resized(*added);
+  return announced(std::move(added));
 }
 
 Result<bool> Queue::replace_with_rest(const catalog::PlaybackCollection& collection, const std::string& path) {
   if (db_ == nullptr) return no_library();
   auto replaced = collections::replace_queue_with_rest(*db_, collection, path, collections::StartedSong::Member);
   // A song that is not the collection's left the table as it was.
-  if (replaced && *replaced) changed();
+  if (replaced && *replaced) {
+    resized(std::nullopt);
+    changed();
+  }
   return replaced;
 }
 
@@ -67,26 +80,34 @@ Result<bool> Queue::move(std::int64_t from, std::int64_t to) {
 
 Result<bool> Queue::remove(std::int64_t position) {
   if (db_ == nullptr) return no_library();
-  return announced(queue_view::remove_position(*db_, position));
+  auto removed = queue_view::remove_position(*db_, position);
+  if (removed) resized(*removed ? -1 : 0);
+  return announced(std::move(removed));
 }
 
 Result<bool> Queue::remove_path(const std::string& path) {
   if (db_ == nullptr) return no_library();
-  auto at = queue_view::position_of_path(*db_, path);
-  if (!at) return at.status();
-  if (!*at) return false;
-  return remove(**at);
+  auto removed = queue_view::remove_queued_path(*db_, path);
+  if (removed) resized(*removed ? -1 : 0);
+  // Nothing written, nothing told.
+  if (removed && !*removed) return false;
+  return announced(std::move(removed));
 }
 
 Result<bool> Queue::insert_at(const std::string& path, std::int64_t position) {
   if (db_ == nullptr) return no_library();
-  return announced(queue_view::insert_at_position(*db_, path, position));
+  auto inserted = queue_view::insert_at_position(*db_, path, position);
+  if (inserted) resized(*inserted ? 1 : 0);
+  return announced(std::move(inserted));
 }
 
 Status Queue::clear() {
   if (db_ == nullptr) return Status::failure("sin biblioteca");
   Status cleared = queue_view::clear_queue(*db_);
-  if (cleared) changed();
+  if (cleared) {
+    length_ = 0;
+    changed();
+  }
   return cleared;
 }
 
@@ -97,7 +118,9 @@ Status Queue::drop_path_in_transaction(library::Database& db, const std::string&
 }
 
 void Queue::committed() {
-  if (drop_pending_) changed();
+  if (!drop_pending_) return;
+  resized(std::nullopt);
+  changed();
 }
 
 void Queue::written() {

@@ -41,12 +41,15 @@ class Queue {
   Queue& operator=(const Queue&) = delete;
 
   library::Database* db() const { return db_; }
-  // The queue's length and head, kept here: read again only once the
-  // window's connection has written since (any table: a write costs one
-  // read, a song change asks a dozen times), or the writer's answer came.
-  // Until then a queue the writer committed is not seen, as the rows on
-  // show are the ones before it. 0 and none without a library or on a
-  // failed read.
+  // The queue's length and head, kept here. The length is counted once
+  // and then follows what each write of this owner added or removed (a
+  // count walks the whole of a long queue, about 4 ms at 100,000 songs,
+  // on every song change); it is counted again after the writer's answer
+  // (written()) and after a write whose size is not known. The head is
+  // read again once the window's connection has written since (any
+  // table: a seek of the first key). Until written(), a queue the writer
+  // committed is not seen, as the rows on show are the ones before it. 0
+  // and none without a library or on a failed read.
   std::int64_t length() const;
   std::optional<std::string> head() const;
 
@@ -78,7 +81,8 @@ class Queue {
   void committed();
 
   // The writer thread's answer was taken: the table holds what it wrote,
-  // or the queue before it. Also for a write on any other connection.
+  // or the queue before it. Also for any write of the table made outside
+  // this owner (on another connection, or rows a test writes itself).
   void written();
 
  private:
@@ -97,8 +101,12 @@ class Queue {
     T value{};
   };
 
+  // What a write that ran did to the length: `delta` rows more, or (none)
+  // not known, so the next reader counts.
+  void resized(std::optional<std::int64_t> delta);
+
   library::Database* db_;
-  mutable std::optional<Kept<std::int64_t>> length_;
+  mutable std::optional<std::int64_t> length_;
   mutable std::optional<Kept<std::optional<std::string>>> head_;
   std::vector<Listener> listeners_;
   bool drop_pending_ = false;

@@ -16,26 +16,52 @@ using library::Transaction;
 
 namespace {
 
-// The stored position of the head; positions go on from it without a gap.
-constexpr std::string_view kHead = "(SELECT MIN(position) FROM queue)";
+// Runs one statement with integer parameters.
+Status run(Database& db, const char* sql, std::initializer_list<std::int64_t> values) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return stmt.status();
+  int i = 1;
+  for (std::int64_t v : values) stmt->bind(i++, v);
+  return stmt->run();
+}
 
-std::string with_head(std::string_view before, std::string_view after) {
-  return std::string(before) + std::string(kHead) + std::string(after);
+// One integer of the first row; none when there is no row or it is NULL.
+Result<std::optional<std::int64_t>> optional_int(Database& db, const char* sql,
+                                                 std::initializer_list<std::int64_t> values) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return stmt.status();
+  int i = 1;
+  for (std::int64_t v : values) stmt->bind(i++, v);
+  auto row = stmt->step();
+  if (!row) return row.status();
+  if (!*row || stmt->is_null(0)) return std::optional<std::int64_t>();
+  return std::optional<std::int64_t>(stmt->column_int(0));
+}
+
+// The stored key of the song at this place in the queue (0 the head): a
+// walk of the keys before it, without their tracks.
+Result<std::optional<std::int64_t>> key_at(Database& db, std::int64_t position) {
+  if (position < 0) return std::optional<std::int64_t>();
+  return optional_int(db, "SELECT position FROM queue ORDER BY position LIMIT 1 OFFSET ?1", {position});
+}
+
+// The place in the queue of the song stored at `key`: how many come before.
+Result<std::int64_t> place_of(Database& db, std::int64_t key) {
+  auto stmt = db.prepare("SELECT COUNT(*) FROM queue WHERE position < ?1");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, key);
+  auto row = stmt->step();
+  if (!row) return row.status();
+  return stmt->column_int(0);
 }
 
 }  // namespace
 
-// From the two ends, as the positions run without a gap: a count walks
-// every page of a long queue (about 9 ms at 100,000 songs), on each song
-// change.
-Result<std::int64_t> queue_length(Database& db) {
-  // Each end in its own subquery: SQLite seeks a lone MIN or MAX, but
-  // scans the table for the two in one select.
-  return db.query_int("SELECT COALESCE((SELECT MAX(position) FROM queue) - (SELECT MIN(position) FROM queue) + 1, 0)");
-}
+Result<std::int64_t> queue_length(Database& db) { return db.query_int("SELECT COUNT(*) FROM queue"); }
 
 Result<std::optional<std::string>> path_at_position(Database& db, std::int64_t position) {
-  auto stmt = db.prepare(with_head("SELECT path FROM queue WHERE position = ", " + ?1"));
+  if (position < 0) return std::optional<std::string>();
+  auto stmt = db.prepare("SELECT path FROM queue ORDER BY position LIMIT 1 OFFSET ?1");
   if (!stmt) return stmt.status();
   stmt->bind(1, position);
   auto row = stmt->step();
@@ -46,7 +72,8 @@ Result<std::optional<std::string>> path_at_position(Database& db, std::int64_t p
 
 Result<std::optional<std::int64_t>> position_of_path(Database& db, const std::string& path) {
   if (!sources::is_valid_text(path)) return std::optional<std::int64_t>();
-  auto stmt = db.prepare(with_head("SELECT position - ", " FROM queue WHERE path = ?1"));
+  auto stmt =
+      db.prepare("SELECT (SELECT COUNT(*) FROM queue r WHERE r.position < q.position) FROM queue q WHERE q.path = ?1");
   if (!stmt) return stmt.status();
   stmt->bind(1, path);
   auto row = stmt->step();
@@ -71,46 +98,81 @@ bool is_regular_file(const std::string& path) {
   return std::filesystem::is_regular_file(std::filesystem::path(path), ec) && !ec;
 }
 
+namespace {
+
+// How many songs stand between two stored keys, both left out.
+Result<std::int64_t> songs_between(Database& db, std::int64_t after, std::int64_t before) {
+  auto stmt = db.prepare("SELECT COUNT(*) FROM queue WHERE position > ?1 AND position < ?2");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, after).bind(2, before);
+  auto row = stmt->step();
+  if (!row) return row.status();
+  return stmt->column_int(0);
+}
+
+}  // namespace
+
 Result<std::vector<QueuePageRow>> query_queue_page(Database& db, const std::string& search, std::int64_t offset) {
-  // Unfiltered, the page starts at a known position: a seek there, where an
-  // OFFSET joins every skipped song with its track first (about 2 ms deep
-  // in a 10,000-song queue, on each opening and move). Both forms name ?1.
+  offset = std::max<std::int64_t>(offset, 0);
+  // Unfiltered, the page starts at the key of its first song, found by a
+  // walk of the keys alone: an OFFSET in the joined select joins every
+  // skipped song with its track first (about 2 ms deep in a 10,000-song
+  // queue, on each opening and move). Both forms name ?1 and ?3.
   // A search tests each queued song's fields rather than the library's
   // match set: the page stops at its 31st match, and a search that visits
   // every song pays mostly for the join to its track, so the set's pass
   // over the kept text only added to it (bench_library's
   // BM_SearchEveryTrackQueue, 100,000 songs queued: a new search text 1.0
   // ms here, 18.3 through the set; one matching nothing 376 and 342 ms).
-  const std::string where = search.empty()
-                                ? with_head("WHERE ?1 = '' AND q.position >= ", " + ?3 ORDER BY q.position LIMIT ?2")
-                                : "WHERE melvo_matches(?1, t.title, t.artist, t.album, q.path) "
-                                  "ORDER BY q.position LIMIT ?2 OFFSET ?3";
-  auto stmt = db.prepare(with_head("SELECT q.position - ",
-                                   ", q.path, t.title, t.artist, t.duration_seconds "
-                                   "FROM queue q LEFT JOIN tracks t ON t.local_path = q.path " +
-                                       where));
+  std::int64_t first_key = 0;
+  if (search.empty()) {
+    auto key = key_at(db, offset);
+    if (!key) return key.status();
+    if (!*key) return std::vector<QueuePageRow>();
+    first_key = **key;
+  }
+  const char* where = search.empty() ? "WHERE ?1 = '' AND q.position >= ?3 ORDER BY q.position LIMIT ?2"
+                                     : "WHERE melvo_matches(?1, t.title, t.artist, t.album, q.path) "
+                                       "ORDER BY q.position LIMIT ?2 OFFSET ?3";
+  auto stmt = db.prepare(std::string("SELECT q.position, q.path, t.title, t.artist, t.duration_seconds "
+                                     "FROM queue q LEFT JOIN tracks t ON t.local_path = q.path ") +
+                         where);
   if (!stmt) return stmt.status();
-  stmt->bind(1, search).bind(2, kQueuePageRows + 1).bind(3, offset < 0 ? 0 : offset);
+  stmt->bind(1, search).bind(2, kQueuePageRows + 1).bind(3, search.empty() ? first_key : offset);
   auto read = stmt->tuples<std::int64_t, std::string, std::optional<std::string>, std::optional<std::string>,
                            std::optional<std::int64_t>>();
   if (!read) return read.status();
   std::vector<QueuePageRow> rows;
   rows.reserve(read->size());
-  for (auto& [position, path, title, artist, duration_seconds] : *read) {
+  std::optional<std::int64_t> previous_key;
+  std::int64_t position = offset;
+  for (auto& [key, path, title, artist, duration_seconds] : *read) {
+    // A match's place is the count of songs before it, walked once for the
+    // whole page from one match to the next.
+    if (!search.empty()) {
+      auto before = previous_key ? songs_between(db, *previous_key, key) : place_of(db, key);
+      if (!before) return before.status();
+      position = previous_key ? position + 1 + *before : *before;
+    }
+    previous_key = key;
     const bool available = is_regular_file(path);
     std::string shown = title ? std::move(*title) : stem_or_empty(path);
     rows.push_back(
         QueuePageRow{position, std::move(path), std::move(shown), std::move(artist), duration_seconds, available});
+    if (search.empty()) ++position;
   }
   return rows;
 }
 
 Result<std::vector<QueuePanelRow>> query_queue_panel(Database& db, std::int64_t start, std::int64_t limit) {
+  auto key = key_at(db, std::max<std::int64_t>(start, 0));
+  if (!key) return key.status();
+  if (!*key) return std::vector<QueuePanelRow>();
   auto stmt = db.prepare(
       "SELECT q.path, t.title, t.artist, t.duration_seconds FROM queue q LEFT JOIN tracks t ON t.local_path = q.path "
-      "ORDER BY q.position LIMIT ?1 OFFSET ?2");
+      "WHERE q.position >= ?2 ORDER BY q.position LIMIT ?1");
   if (!stmt) return stmt.status();
-  stmt->bind(1, limit).bind(2, start);
+  stmt->bind(1, limit).bind(2, **key);
   return stmt->rows<QueuePanelRow, std::string, std::optional<std::string>, std::optional<std::string>,
                     std::optional<std::int64_t>>();
 }
@@ -137,10 +199,9 @@ Result<bool> copy_queue_to_playlist(Database& db, std::string_view name) {
     return added.status();
   const std::int64_t id = db.last_insert_rowid();
   if (auto added = playlists::execute(db,
-                                      with_head("INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT "
-                                                "?1, t.id, q.position - ",
-                                                " FROM queue q JOIN tracks t ON t.local_path = q.path ORDER BY "
-                                                "q.position"),
+                                      "INSERT INTO playlist_tracks(playlist_id, track_id, position) SELECT ?1, t.id, "
+                                      "q.place FROM (SELECT path, ROW_NUMBER() OVER (ORDER BY position) - 1 AS place "
+                                      "FROM queue) q JOIN tracks t ON t.local_path = q.path ORDER BY q.place",
                                       {id});
       !added)
     return added.status();
@@ -150,43 +211,70 @@ Result<bool> copy_queue_to_playlist(Database& db, std::string_view name) {
 
 namespace {
 
-// Runs one statement with integer parameters.
-Status run(Database& db, const char* sql, std::initializer_list<std::int64_t> values) {
-  auto stmt = db.prepare(sql);
-  if (!stmt) return stmt.status();
-  int i = 1;
-  for (std::int64_t v : values) stmt->bind(i++, v);
-  return stmt->run();
+// Keys a shift parks its rows at, far past every key the queue can reach
+// (each change moves the ends by one), so a shifted row never meets a row
+// still in place.
+constexpr std::int64_t kParked = std::int64_t{1} << 62;
+constexpr std::int64_t kLiveLimit = std::int64_t{1} << 61;
+
+// Moves the run of consecutive keys first..last by `by` (1 or -1) into the
+// free key at its end.
+Status shift_run(Database& db, std::int64_t first, std::int64_t last, std::int64_t by) {
+  if (Status s =
+          run(db, "UPDATE queue SET position = position + ?1 WHERE position BETWEEN ?2 AND ?3", {kParked, first, last});
+      !s)
+    return s;
+  return run(db, "UPDATE queue SET position = position - ?1 + ?2 WHERE position > ?3", {kParked, by, kLiveLimit});
 }
 
-Status place(Database& db, const std::string& path, std::int64_t position) {
-  auto stmt = db.prepare("UPDATE queue SET position = ?1 WHERE path = ?2");
-  if (!stmt) return stmt.status();
-  stmt->bind(1, position).bind(2, path);
-  return stmt->run();
+// A free key for a song that is to stand at `position` (clamped to the
+// queue's ends). Between two songs whose keys are next to each other it
+// makes room by shifting the shorter run of consecutive keys on either
+// side, which a removal or a move has left short: the rows a change writes
+// stay a handful however long the queue is.
+Result<std::int64_t> free_key_at(Database& db, std::int64_t position) {
+  position = std::max<std::int64_t>(position, 0);
+  auto right = key_at(db, position);
+  if (!right) return right.status();
+  if (!*right) {
+    auto last = optional_int(db, "SELECT MAX(position) FROM queue", {});
+    if (!last) return last.status();
+    return *last ? **last + 1 : 0;
+  }
+  if (position == 0) return **right - 1;
+  auto left = key_at(db, position - 1);
+  if (!left) return left.status();
+  if (!*left) return Result<std::int64_t>::failure("queue changed");
+  if (**right - **left > 1) return **left + 1;
+  // The last key of the run that starts at `right`, and the first of the
+  // run that ends at `left`: each is where a neighbour's key is free.
+  auto run_end = optional_int(db,
+                              "SELECT position FROM queue q WHERE position >= ?1 AND NOT EXISTS "
+                              "(SELECT 1 FROM queue n WHERE n.position = q.position + 1) ORDER BY position LIMIT 1",
+                              {**right});
+  if (!run_end) return run_end.status();
+  auto run_start = optional_int(db,
+                                "SELECT position FROM queue q WHERE position <= ?1 AND NOT EXISTS "
+                                "(SELECT 1 FROM queue n WHERE n.position = q.position - 1) ORDER BY position DESC "
+                                "LIMIT 1",
+                                {**left});
+  if (!run_start) return run_start.status();
+  if (!*run_end || !*run_start) return Result<std::int64_t>::failure("queue changed");
+  if (**run_end - **right <= **left - **run_start) {
+    if (Status s = shift_run(db, **right, **run_end, 1); !s) return s;
+    return **right;
+  }
+  if (Status s = shift_run(db, **run_start, **left, -1); !s) return s;
+  return **left;
 }
 
-// The stored position of the head, 0 for an empty queue.
-Result<std::int64_t> head_position(Database& db) {
-  return db.query_int("SELECT COALESCE(MIN(position), 0) FROM queue");
-}
-
-// A queue stored by an older build may start past 0 (its head's position
-// moved on as songs started); it is read from its head like any other and
-// numbered from 0 again by the first change that renumbers, inside that
-// change's transaction.
-Status number_from_zero(Database& db) {
-  auto head = head_position(db);
-  if (!head) return head.status();
-  if (*head == 0) return Status::ok();
-  if (Status s = db.exec("UPDATE queue SET position = -position - 1"); !s) return s;
-  return run(db, "UPDATE queue SET position = -position - 1 - ?1", {*head});
-}
-
-// The rows after the one removed from `removed` move one place earlier.
-Status close_gap(Database& db, std::int64_t removed) {
-  if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position > ?1", {removed}); !s) return s;
-  return db.exec("UPDATE queue SET position = -position - 2 WHERE position < 0");
+Status insert_path(Database& db, const std::string& path, std::int64_t position) {
+  auto key = free_key_at(db, position);
+  if (!key) return key.status();
+  auto ins = db.prepare("INSERT INTO queue(position, path) VALUES (?1, ?2)");
+  if (!ins) return ins.status();
+  ins->bind(1, *key).bind(2, path);
+  return ins->run();
 }
 
 }  // namespace
@@ -203,29 +291,15 @@ Result<bool> move_queue_position(Database& db, std::int64_t from, std::int64_t t
   auto path = path_at_position(db, from);
   if (!path) return path.status();
   if (!*path) return false;
-  auto n = queue_length(db);
-  if (!n) return n.status();
-  if (to >= *n) return false;
-  if (Status s = number_from_zero(db); !s) return s;
-  const std::int64_t parked = -*n - 1;
-  if (Status s = place(db, **path, parked); !s) return s;
-  if (from > to) {
-    if (Status s =
-            run(db, "UPDATE queue SET position = -position - 1 WHERE position >= ?1 AND position < ?2", {to, from});
-        !s)
-      return s;
-    if (Status s = run(db, "UPDATE queue SET position = -position WHERE position < 0 AND position != ?1", {parked}); !s)
-      return s;
-  } else {
-    if (Status s =
-            run(db, "UPDATE queue SET position = -position - 1 WHERE position > ?1 AND position <= ?2", {from, to});
-        !s)
-      return s;
-    if (Status s = run(db, "UPDATE queue SET position = -position - 2 WHERE position < 0 AND position != ?1", {parked});
-        !s)
-      return s;
-  }
-  if (Status s = place(db, **path, to); !s) return s;
+  auto target = key_at(db, to);
+  if (!target) return target.status();
+  if (!*target) return false;
+  // Out of its place and back in at `to` among the others: two rows, and a
+  // short shift only where the keys around `to` are consecutive.
+  auto del = db.prepare("DELETE FROM queue WHERE path = ?1");
+  if (!del) return del.status();
+  if (Status s = del->bind(1, **path).run(); !s) return s;
+  if (Status s = insert_path(db, **path, to); !s) return s;
   if (Status s = tx->commit(); !s) return s;
   return true;
 }
@@ -233,33 +307,27 @@ Result<bool> move_queue_position(Database& db, std::int64_t from, std::int64_t t
 Result<bool> remove_position(Database& db, std::int64_t position) {
   auto tx = Transaction::begin(db);
   if (!tx) return tx.status();
-  if (Status s = number_from_zero(db); !s) return s;
-  auto del = db.prepare("DELETE FROM queue WHERE position = ?1");
-  if (!del) return del.status();
-  del->bind(1, position);
-  if (Status s = del->run(); !s) return s;
-  if (db.changes() == 0) {
+  auto key = key_at(db, position);
+  if (!key) return key.status();
+  if (!*key) {
     if (Status s = tx->commit(); !s) return s;
     return false;
   }
-  if (Status s = close_gap(db, position); !s) return s;
+  // The songs after it move up by counting: their keys stay.
+  if (Status s = run(db, "DELETE FROM queue WHERE position = ?1", {**key}); !s) return s;
   if (Status s = tx->commit(); !s) return s;
   return true;
 }
 
-Status drop_queued_path(Database& db, const std::string& path) {
-  if (!sources::is_valid_text(path)) return Status::ok();
-  if (Status s = number_from_zero(db); !s) return s;
-  auto del = db.prepare("DELETE FROM queue WHERE path = ?1 RETURNING position");
+Result<bool> remove_queued_path(Database& db, const std::string& path) {
+  if (!sources::is_valid_text(path)) return false;
+  auto del = db.prepare("DELETE FROM queue WHERE path = ?1");
   if (!del) return del.status();
-  del->bind(1, path);
-  auto row = del->step();
-  if (!row) return row.status();
-  if (!*row) return Status::ok();
-  const std::int64_t stored = del->column_int(0);
-  if (Status s = del->run(); !s) return s;
-  return close_gap(db, stored);
+  if (Status s = del->bind(1, path).run(); !s) return s;
+  return db.changes() > 0;
 }
+
+Status drop_queued_path(Database& db, const std::string& path) { return remove_queued_path(db, path).status(); }
 
 Result<bool> insert_at_position(Database& db, const std::string& path, std::int64_t position) {
   auto tx = Transaction::begin(db);
@@ -269,20 +337,13 @@ Result<bool> insert_at_position(Database& db, const std::string& path, std::int6
   exists->bind(1, path);
   auto row = exists->step();
   if (!row) return row.status();
-  if (exists->column_int(0) != 0) {
+  const bool queued = exists->column_int(0) != 0;
+  exists->reset();
+  if (queued) {
     if (Status s = tx->commit(); !s) return s;
     return false;
   }
-  auto n = queue_length(db);
-  if (!n) return n.status();
-  if (Status s = number_from_zero(db); !s) return s;
-  const std::int64_t pos = std::min(std::max<std::int64_t>(position, 0), *n);
-  if (Status s = run(db, "UPDATE queue SET position = -position - 1 WHERE position >= ?1", {pos}); !s) return s;
-  if (Status s = db.exec("UPDATE queue SET position = -position WHERE position < 0"); !s) return s;
-  auto ins = db.prepare("INSERT INTO queue(position, path) VALUES (?1, ?2)");
-  if (!ins) return ins.status();
-  ins->bind(1, pos).bind(2, path);
-  if (Status s = ins->run(); !s) return s;
+  if (Status s = insert_path(db, path, position); !s) return s;
   if (Status s = tx->commit(); !s) return s;
   return true;
 }

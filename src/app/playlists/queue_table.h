@@ -9,14 +9,15 @@
 #include "library/sqlite.h"
 #include "util/status.h"
 
-// The play queue table. Its n rows hold the positions 0..n-1 after every
-// change, a removal included: the rows after a removed one move up in the
-// removal's own transaction. Readers count from the head's stored
-// position, so a queue an older build left starting past 0 reads the same
-// and is numbered from 0 by its next change. Every shift of several rows
-// goes through negative values first, so no statement ever gives a row a
-// position another row still holds, and every change of several rows is
-// one transaction.
+// The play queue table. Each row's stored `position` is its key in the
+// queue's order, and every reader here gives the songs' places 0..n-1 by
+// counting: the head is 0 whatever its key, and a song's place is how many
+// keys come before its own. So no change rewrites the queue: a song taken
+// from the head, a removal anywhere and its undo write one row, an add one
+// row per song, and a move two rows and, only where it lands between
+// consecutive keys, the shorter run of them beside it (a drag's few rows).
+// A queue an older build stored (0..n-1, or a head past 0) reads the same.
+// Every change of several rows is one transaction.
 namespace melvo::queue_view {
 
 struct QueuePageRow {
@@ -61,10 +62,13 @@ Result<bool> copy_queue_to_playlist(library::Database& db, std::string_view name
 // True when the entry moved, or from equals to and an entry is there.
 // Positions below 0 or at or past the end move nothing.
 Result<bool> move_queue_position(library::Database& db, std::int64_t from, std::int64_t to);
-// True when an entry was removed; the gap is closed.
+// True when an entry was removed; the songs after it move up a place.
 Result<bool> remove_position(library::Database& db, std::int64_t position);
-// Removes the path from the queue and closes the gap, inside the caller's
-// transaction; nothing when it is not queued.
+// Removes the path from the queue; false when it is not queued or not
+// valid UTF-8.
+Result<bool> remove_queued_path(library::Database& db, const std::string& path);
+// Removes the path from the queue inside the caller's transaction;
+// nothing when it is not queued.
 Status drop_queued_path(library::Database& db, const std::string& path);
 // Puts a path back at `position` (clamped to 0..n); nothing when it is
 // queued already. Answers whether a row was written.
