@@ -496,6 +496,56 @@ void bench_song_change_long_queue(benchmark::State& state) {
   state.counters["rows"] = rows ? static_cast<double>(*rows) : 0;
 }
 
+// The queue view's removal of the song in the middle of a queue of 99,999
+// (the rest of the 100,000 favourites), as the UI thread makes it: the
+// row's path looked up, the row removed, the queue's length and the side
+// panel's first rows; then, as its own case, the undo that puts it back.
+// The other half of each iteration is untimed, so every iteration meets
+// the same queue.
+void bench_queue_middle_edit(benchmark::State& state, bool undo) {
+  FavouritesLibrary& lib = favourites_library();
+  auto connection = app::connect_library_db(lib.path);
+  if (!connection) return state.SkipWithError("no connection");
+  library::Database& db = connection->db;
+  auto written = collections::replace_queue_with_rest(db, playlists::PlaybackCollection{}, lib.started);
+  if (!written || !*written) return state.SkipWithError("queue not written");
+  if (!db.checkpoint()) return state.SkipWithError("no checkpoint");
+  playlists::Queue queue(&db);
+  const std::int64_t middle = queue.length() / 2;
+  bool ok = true;
+  const auto remove = [&](std::optional<std::string>& path) {
+    auto found = queue_view::path_at_position(db, middle);
+    path = found ? *found : std::nullopt;
+    auto removed = path ? queue.remove(middle) : Result<bool>(false);
+    ok = ok && removed && *removed;
+  };
+  const auto put_back = [&](const std::string& path) {
+    auto inserted = queue.insert_at(path, middle);
+    ok = ok && inserted && *inserted;
+  };
+  for (auto _ : state) {
+    std::optional<std::string> path;
+    if (undo) {
+      state.PauseTiming();
+      remove(path);
+      state.ResumeTiming();
+      if (path) put_back(*path);
+    } else {
+      remove(path);
+    }
+    const std::int64_t length = queue.length();
+    auto panel = queue_view::query_queue_panel(db, 0, 15);
+    ok = ok && path && length > 0 && panel && panel->size() == 15;
+    if (!undo && path) {
+      state.PauseTiming();
+      put_back(*path);
+      state.ResumeTiming();
+    }
+    if (!ok) break;
+  }
+  if (!ok) return state.SkipWithError("the middle song was not removed and put back");
+}
+
 // A heart clicked in the favourites while the writer is in the middle of
 // their 99,999 queue rows (300 ms into the write, untimed): the window's
 // write makes the writer give way, and waits only for its rollback. The
@@ -688,6 +738,13 @@ void register_all() {
       ->Iterations(20)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
+  for (const bool undo : {false, true}) {
+    benchmark::RegisterBenchmark(undo ? "queue_edit/queue_100k/undo_middle" : "queue_edit/queue_100k/remove_middle",
+                                 [undo](benchmark::State& s) { bench_queue_middle_edit(s, undo); })
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
   // Two clicks on one heart: it is taken out and added back, every other one.
   benchmark::RegisterBenchmark("favourite_click/favorites_100k/ui_during_write", bench_favourite_during_queue_write)
       ->Iterations(6)

@@ -43,7 +43,9 @@ import time
 
 WINDOW = (1100, 720)
 SCREEN = (1280, 800)
-# The song list's rows at interface size 100 (window at the screen's corner).
+# The song list's rows at interface size 100, and the points the probe
+# clicks, from the window's top-left corner (the window opens centred, so
+# its place is read first).
 LIST_AREA = (212, 195, 512, 300)
 SEARCH_FIELD = (560, 35)
 LIST_POINT = (460, 400)
@@ -138,6 +140,29 @@ def xdotool(env, *args):
     subprocess.run(["xdotool", *args], env=env, check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def window_origin(env, proc, deadline=DEADLINE_SECONDS):
+    """The screen position of the program's window once it is shown, or
+    None when it never shows. Read as soon as the window maps, before its
+    list is drawn, so the drawn time is still read from its first frames."""
+    start = time.monotonic()
+    while time.monotonic() - start < deadline and proc.poll() is None:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], env=env,
+                               capture_output=True, text=True, check=False).stdout.split()
+        for window in found:
+            shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=env, capture_output=True,
+                                   text=True, check=False).stdout
+            values = dict(line.split("=", 1) for line in shell.splitlines() if "=" in line)
+            if int(values.get("WIDTH", 0)) >= WINDOW[0] // 2:
+                return int(values["X"]), int(values["Y"])
+        time.sleep(0.005)
+    return None
+
+
+def shifted(place, origin):
+    """A point or an area given from the window's corner, on the screen."""
+    return (place[0] + origin[0], place[1] + origin[1], *place[2:])
+
+
 def prepare_home(root, template):
     home = tempfile.mkdtemp(prefix="home-", dir=root)
     config = os.path.join(home, ".config", "melvo")
@@ -186,7 +211,13 @@ def one_run(program, template, root, base_env, screen, cpus, measure=True, keep_
     proc, started, env = start_program(program, home, base_env, cpus)
     result = {}
     try:
-        drawn = settle(screen, LIST_AREA, start=started)
+        origin = window_origin(env, proc)
+        if origin is None:
+            raise RuntimeError("the window never showed")
+        list_area = shifted(LIST_AREA, origin)
+        list_point = shifted(LIST_POINT, origin)
+        search_field = shifted(SEARCH_FIELD, origin)
+        drawn = settle(screen, list_area, start=started)
         if drawn is None or proc.poll() is not None:
             raise RuntimeError("the Songs list never settled")
         result["drawn"] = drawn
@@ -194,16 +225,16 @@ def one_run(program, template, root, base_env, screen, cpus, measure=True, keep_
             return result
         pid = proc.pid
         result["songs"] = rss_kib(pid)
-        xdotool(env, "mousemove", str(LIST_POINT[0]), str(LIST_POINT[1]))
+        xdotool(env, "mousemove", str(list_point[0]), str(list_point[1]))
         xdotool(env, "click", "--repeat", "200", "--delay", "5", "5")
-        settle(screen, LIST_AREA)
+        settle(screen, list_area)
         result["scroll"] = rss_kib(pid)
-        xdotool(env, "mousemove", str(SEARCH_FIELD[0]), str(SEARCH_FIELD[1]))
+        xdotool(env, "mousemove", str(search_field[0]), str(search_field[1]))
         xdotool(env, "click", "1")
         for text in SEARCHES:
             xdotool(env, "key", "ctrl+a")
             xdotool(env, "type", "--delay", "20", text)
-            settle(screen, LIST_AREA)
+            settle(screen, list_area)
         if proc.poll() is not None:
             # What was measured before stands; the table shows the rest as "-".
             print(f"{program}: ended during the searches ({proc.returncode})", file=sys.stderr)
