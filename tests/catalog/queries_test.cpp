@@ -4,6 +4,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "app/catalog/execute.h"
 #include "app/catalog/memo.h"
@@ -968,6 +969,31 @@ TEST(RandomTrack, NeverTheCurrentOne) {
   f->add_track({.path = "/m/other.mp3", .title = "p"});
   for (int i = 0; i < 5; ++i) EXPECT_EQ(*random_library_track(f->db(), std::string("/m/only.mp3")), "/m/other.mp3");
   EXPECT_TRUE(*random_library_track(f->db(), std::string("/m/\xff.mp3"))) << "a current path that is not text";
+}
+
+// Songs the library marks as damaged or missing are never picked, wherever
+// they lie in the library's order; with nothing else left there is none.
+TEST(RandomTrack, PassesOverMarkedSongs) {
+  auto f = fresh_library();
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+    f->add_track({.path = std::string("/m/") + name + ".mp3", .title = name});
+  }
+  f->exec(
+      "INSERT INTO track_issues(local_path, reason) VALUES ('/m/a.mp3', 'damaged'), ('/m/c.mp3', 'missing'), "
+      "('/m/d.mp3', 'damaged'), ('/m/f.mp3', 'damaged'), ('/elsewhere.mp3', 'missing')");
+  std::set<std::string> picked;
+  for (int i = 0; i < 60; ++i) {
+    auto pick = random_library_track(f->db(), std::string("/m/b.mp3"));
+    ASSERT_TRUE(pick && *pick);
+    picked.insert(**pick);
+  }
+  EXPECT_EQ(picked, std::set<std::string>{"/m/e.mp3"});
+  for (int i = 0; i < 30; ++i) picked.insert(**random_library_track(f->db(), std::nullopt));
+  EXPECT_EQ(picked, (std::set<std::string>{"/m/b.mp3", "/m/e.mp3"}));
+  f->exec("INSERT INTO track_issues(local_path, reason) VALUES ('/m/b.mp3', 'damaged')");
+  EXPECT_FALSE(*random_library_track(f->db(), std::string("/m/e.mp3"))) << "only the current song is whole";
+  f->exec("INSERT INTO track_issues(local_path, reason) VALUES ('/m/e.mp3', 'damaged')");
+  EXPECT_FALSE(*random_library_track(f->db(), std::nullopt));
 }
 
 }  // namespace

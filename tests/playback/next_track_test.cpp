@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
 #include "playback_rig.h"
 #include "support/test_dirs.h"
 
@@ -202,6 +205,71 @@ TEST(NextTrack, ShuffleOverTheLibraryPicksAnotherSong) {
   single.state.current_path = ControllerRig::path("only.wav");
   EXPECT_TRUE(single.controller.play_next(false));
   EXPECT_EQ(single.sent(), Strings{at("only.wav")});
+}
+
+// Eight songs in title order, two marked damaged and one marked missing
+// (its file gone), as the library knows them after failed starts.
+struct MarkedLibrary : ControllerRig {
+  static constexpr const char* kNames[] = {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav", "f.wav", "g.wav", "h.wav"};
+  MarkedLibrary() {
+    for (const char* name : kNames) {
+      if (std::string(name) != "d.wav") test::write_file(path(name), "RIFF");
+      add_song(name, std::string("T") + name);
+    }
+    library.exec("INSERT INTO track_issues(local_path, reason) VALUES ('" + path("a.wav") + "', 'damaged'), ('" +
+                 path("e.wav") + "', 'damaged'), ('" + path("d.wav") + "', 'missing')");
+  }
+  // The path of the one Load sent since the last look, the track started.
+  std::string started() {
+    const Strings commands = sent();
+    EXPECT_EQ(commands.size(), 1u);
+    if (commands.size() != 1 || !state.pending_request) return "";
+    std::string path = state.pending_request->path;
+    engine_started();
+    return path;
+  }
+};
+
+std::set<std::string> whole_songs() {
+  std::set<std::string> whole;
+  for (const char* name : {"b.wav", "c.wav", "f.wav", "g.wav", "h.wav"}) whole.insert(ControllerRig::path(name));
+  return whole;
+}
+
+TEST(NextTrack, ShufflePassesOverMarkedSongs) {
+  for (const bool automatic : {true, false}) {
+    MarkedLibrary rig;
+    rig.state.shuffle = true;
+    const std::set<std::string> whole = whole_songs();
+    std::set<std::string> reached;
+    std::string before;
+    for (int i = 0; i < 60; ++i) {
+      ASSERT_TRUE(rig.controller.play_next(automatic)) << i;
+      const std::string now = rig.started();
+      ASSERT_TRUE(whole.contains(now)) << now;
+      EXPECT_NE(now, before);
+      reached.insert(before = now);
+    }
+    EXPECT_EQ(reached, whole) << (automatic ? "automatic" : "Next");
+    EXPECT_TRUE(rig.window.notices.empty());
+  }
+}
+
+// In order, Next and the automatic advance go from song to song past the
+// marked ones; Next wraps round, the advance stops at the end.
+TEST(NextTrack, TheWalkInOrderPassesOverMarkedSongs) {
+  const Strings order = {"b.wav", "c.wav", "f.wav", "g.wav", "h.wav"};
+  for (const bool automatic : {true, false}) {
+    MarkedLibrary rig;
+    rig.state.shuffle = false;
+    Strings walked;
+    for (std::size_t i = 0; i < order.size() + 1 && rig.controller.play_next(automatic); ++i) {
+      walked.push_back(std::filesystem::path(rig.started()).filename());
+    }
+    Strings expected = order;
+    if (!automatic) expected.push_back("b.wav");
+    EXPECT_EQ(walked, expected) << (automatic ? "automatic" : "Next");
+  }
 }
 
 }  // namespace

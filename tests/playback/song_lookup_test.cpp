@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/catalog/queries.h"
 #include "app/playback/song_lookup.h"
 #include "library_fixture.h"
@@ -47,6 +49,45 @@ TEST(NextSongInOrder, FollowsTheSortAndWraps) {
   };
   for (const auto& c : cases) EXPECT_EQ(next(lib, c.from, c.key), c.expected) << c.from.value_or("-") << " " << c.key;
   EXPECT_EQ(lib.db().query_int("SELECT COUNT(*) FROM tracks").value(), 4);
+}
+
+// Songs marked damaged or missing are passed over, a run of them longer
+// than one read of the walk too, across the end of the order when it wraps.
+TEST(NextSongInOrder, PassesOverMarkedSongs) {
+  LibraryFixture lib(test::dirs().work / "library.sqlite3");
+  // Titles s000..s149 in order; s010..s089 and s140..s149 marked, s002 too.
+  const auto song = [](int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "s%03d", i);
+    return std::string(name);
+  };
+  for (int i = 0; i < 150; ++i) {
+    lib.add_track({.path = "/m/" + song(i) + ".mp3", .title = song(i)});
+    if ((i >= 10 && i < 90) || i >= 140 || i == 2) {
+      lib.exec("INSERT INTO track_issues(local_path, reason) VALUES ('/m/" + song(i) + ".mp3', '" +
+               (i % 2 == 0 ? "damaged" : "missing") + "')");
+    }
+  }
+  const auto path = [&](int i) { return "/m/" + song(i) + ".mp3"; };
+  const struct {
+    std::optional<int> from;
+    bool wrap;
+    std::optional<int> expected;
+  } cases[] = {
+      {1, true, 3},     {9, true, 90},  {std::nullopt, true, 0}, {139, true, 0},
+      {139, false, {}}, {12, true, 90}, {145, true, 0},
+  };
+  for (const auto& c : cases) {
+    const auto from = c.from ? std::optional(path(*c.from)) : std::nullopt;
+    auto r = next_song_in_order(lib.db(), from, "title-asc", c.wrap);
+    ASSERT_TRUE(r) << r.message();
+    EXPECT_EQ(*r, c.expected ? std::optional(path(*c.expected)) : std::nullopt)
+        << c.from.value_or(-1) << (c.wrap ? " wrapping" : "");
+  }
+  // Every song marked: none, wherever the walk starts.
+  lib.exec("INSERT OR IGNORE INTO track_issues(local_path, reason) SELECT local_path, 'damaged' FROM tracks");
+  EXPECT_EQ(next(lib, path(5), "folder:title-asc"), std::nullopt);
+  EXPECT_EQ(next(lib, std::nullopt, "title-asc"), std::nullopt);
 }
 
 TEST(NextSongInOrder, APathThatIsNotTextStillFindsItsSuccessor) {

@@ -128,39 +128,84 @@ Result<bool> track_is_unavailable(Database& db, std::string_view path) {
   return track_is_unavailable(*stmt, path);
 }
 
+namespace {
+
+// A random index below `count` (above 0), from the clock's nanoseconds.
+std::int64_t random_index(std::int64_t count) {
+  if (count <= 1) return 0;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const auto nanos =
+      now.count() < 0 ? 0 : std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() % 1'000'000'000;
+  return static_cast<std::int64_t>(static_cast<std::uint32_t>(nanos) %
+                                   static_cast<std::uint32_t>(std::min<std::int64_t>(count, UINT32_MAX)));
+}
+
+// How many random draws may land on a marked song before the pick takes
+// the next unmarked one after the last draw. Marks are few, so the first
+// draw nearly always serves and each song keeps an even chance.
+constexpr int kMarkedDraws = 8;
+
+}  // namespace
+
 Result<std::optional<std::string>> random_library_track(Database& db, const std::optional<std::string>& current_in) {
   // A current path that is not text would not bind as one: pick among all.
   std::optional<std::string> current = current_in;
   if (current && !library::valid_utf8(*current)) current.reset();
+  // ?1 the current path, or NULL (which no path equals: every row counts).
+  const auto bind_current = [&](Statement& stmt) { stmt.bind(1, current); };
   for (;;) {
-    auto count_stmt = current ? db.prepare("SELECT COUNT(*) FROM tracks WHERE local_path != ?1")
-                              : db.prepare("SELECT COUNT(*) FROM tracks");
+    // The marked songs are counted through their marks, not by a probe for
+    // every song, so the count costs no more than before.
+    auto count_stmt = db.prepare(
+        "SELECT (SELECT COUNT(*) FROM tracks WHERE local_path IS NOT ?1),\n"
+        "       (SELECT COUNT(*) FROM track_issues i JOIN tracks t ON t.local_path = i.local_path\n"
+        "        WHERE i.local_path IS NOT ?1)");
     if (!count_stmt) return count_stmt.status();
-    if (current) count_stmt->bind(1, *current);
-    auto count = single_count(*count_stmt);
-    if (!count) return count.status();
-    if (*count == 0) return std::optional<std::string>{};
-    std::int64_t index = 0;
-    if (*count > 1) {
-      const auto now = std::chrono::system_clock::now().time_since_epoch();
-      const auto nanos =
-          now.count() < 0 ? 0 : std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() % 1'000'000'000;
-      index = static_cast<std::int64_t>(static_cast<std::uint32_t>(nanos) %
-                                        static_cast<std::uint32_t>(std::min<std::int64_t>(*count, UINT32_MAX)));
-    }
-    auto fetch = current ? db.prepare(
-                               "SELECT local_path FROM tracks WHERE local_path != ?1 ORDER BY id LIMIT 1 "
-                               "OFFSET ?2")
-                         : db.prepare("SELECT local_path FROM tracks ORDER BY id LIMIT 1 OFFSET ?1");
+    bind_current(*count_stmt);
+    auto counted = count_stmt->step();
+    if (!counted) return counted.status();
+    if (!*counted) return std::optional<std::string>{};
+    const std::int64_t count = count_stmt->column_int(0);
+    const std::int64_t marked = count_stmt->column_int(1);
+    count_stmt->reset();
+    if (count - marked <= 0) return std::optional<std::string>{};
+    auto fetch = db.prepare(
+        "SELECT local_path, id, EXISTS(SELECT 1 FROM track_issues WHERE local_path = tracks.local_path)\n"
+        "FROM tracks WHERE local_path IS NOT ?1 ORDER BY id LIMIT 1 OFFSET ?2");
     if (!fetch) return fetch.status();
-    if (current) {
-      fetch->bind(1, *current).bind(2, index);
-    } else {
-      fetch->bind(1, index);
+    std::optional<std::int64_t> last_marked;
+    bool vanished = false;
+    for (int draw = 0; draw < kMarkedDraws && !vanished; ++draw) {
+      fetch->reset();
+      bind_current(*fetch);
+      fetch->bind(2, random_index(count));
+      auto row = fetch->step();
+      if (!row) return row.status();
+      if (!*row) {
+        vanished = true;
+      } else if (fetch->column_int(2) == 0) {
+        return std::optional<std::string>{fetch->column_text(0)};
+      } else {
+        last_marked = fetch->column_int(1);
+      }
     }
-    auto row = fetch->step();
-    if (!row) return row.status();
-    if (*row) return std::optional<std::string>{fetch->column_text(0)};
+    if (!vanished && last_marked) {
+      // Draw after draw found a mark: the first unmarked song after the
+      // last one drawn, else the first from the start.
+      auto after = db.prepare(
+          "SELECT local_path FROM tracks WHERE id > ?2 AND local_path IS NOT ?1\n"
+          "  AND NOT EXISTS(SELECT 1 FROM track_issues WHERE local_path = tracks.local_path) ORDER BY id LIMIT 1");
+      if (!after) return after.status();
+      for (const std::int64_t from : {*last_marked, std::numeric_limits<std::int64_t>::min()}) {
+        after->reset();
+        bind_current(*after);
+        after->bind(2, from);
+        auto row = after->step();
+        if (!row) return row.status();
+        if (*row) return std::optional<std::string>{after->column_text(0)};
+      }
+    }
+    // The library changed between the count and the read.
     if (!current) return std::optional<std::string>{};
     current.reset();
   }

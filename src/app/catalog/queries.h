@@ -122,7 +122,8 @@ Result<std::optional<std::int64_t>> song_position_in_view(Database& db, std::str
 std::optional<std::int64_t> playlist_position(Database& db, std::string_view search, std::string_view path,
                                               std::int64_t playlist_id);
 
-// A random library track other than `current`, or none.
+// A random library track other than `current` and not listed in
+// track_issues (known damaged or missing), or none.
 Result<std::optional<std::string>> random_library_track(Database& db, const std::optional<std::string>& current);
 
 // Sets up the worker's own, read-only connection: a page cache large

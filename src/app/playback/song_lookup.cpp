@@ -1,8 +1,32 @@
 #include "app/playback/song_lookup.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "app/catalog/queries.h"
 
 namespace melvo::playback {
+namespace {
+
+// The library's songs that track_issues marks as damaged or missing: few,
+// read through their marks.
+Result<std::unordered_set<std::string>> marked_songs(library::Database& db) {
+  auto stmt = db.prepare("SELECT i.local_path FROM track_issues i JOIN tracks t ON t.local_path = i.local_path");
+  if (!stmt) return stmt.status();
+  std::unordered_set<std::string> marked;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return row.status();
+    if (!*row) return marked;
+    marked.insert(stmt->column_text(0));
+  }
+}
+
+// The most songs one read of the walk takes: past a run of marked songs
+// longer than this it reads again.
+constexpr std::int64_t kWalkPage = 64;
+
+}  // namespace
 
 std::string library_walk_key(std::string_view catalog_sort) { return "folder:" + std::string(catalog_sort); }
 
@@ -21,10 +45,24 @@ Result<std::optional<std::string>> next_song_in_order(library::Database& db, con
       offset = (**position + 1) % *count;
     }
   }
-  auto page = catalog::query_song_rows(db, offset, 1, "", everything, sort_key);
-  if (!page) return page.status();
-  if (page->empty()) return std::optional<std::string>{};
-  return std::optional<std::string>{page->front().local_path};
+  auto marked = marked_songs(db);
+  if (!marked) return marked.status();
+  // Among one more songs in a row than there are marks, one is unmarked:
+  // without marks the walk reads the one song it reads always.
+  const std::int64_t page_size = std::min(static_cast<std::int64_t>(marked->size()) + 1, kWalkPage);
+  const std::int64_t to_look_at = wrap ? *count : *count - offset;
+  for (std::int64_t seen = 0; seen < to_look_at;) {
+    const std::int64_t take = std::min({page_size, to_look_at - seen, *count - offset});
+    auto page = catalog::query_song_rows(db, offset, take, "", everything, sort_key);
+    if (!page) return page.status();
+    if (page->empty()) break;
+    for (const auto& song : *page) {
+      if (!marked->contains(song.local_path)) return std::optional<std::string>{song.local_path};
+    }
+    seen += static_cast<std::int64_t>(page->size());
+    offset = (offset + static_cast<std::int64_t>(page->size())) % *count;
+  }
+  return std::optional<std::string>{};
 }
 
 }  // namespace melvo::playback
