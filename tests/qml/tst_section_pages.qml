@@ -500,14 +500,14 @@ TestCase {
             { tag: "songs, title and artist", details: false, width: 900,
               captions: { 0: "#", 2: "Título", 3: "Artista", 4: "Álbum", 5: "Duración", 6: "Bitrate", 7: "Formato",
                           8: "Tamaño", 9: "Año" }, hidden: [1, 10, 11] },
-            { tag: "details wide", details: true, width: 740,
-              captions: { 0: "#", 2: "Título", 3: "Artista", 4: "Álbum", 5: "Duración", 9: "Año" },
-              hidden: [1, 6, 7, 8] },
+            { tag: "details wide", details: true, width: 900,
+              captions: { 0: "#", 2: "Título", 3: "Artista", 4: "Álbum", 5: "Duración", 6: "Bitrate", 7: "Formato",
+                          9: "Año" }, hidden: [1, 8] },
             { tag: "details narrow", details: true, width: 400, captions: { 0: "#", 2: "Título", 5: "Duración" },
               hidden: [1, 3, 4, 9] },
             { tag: "picker", details: false, width: 900, picker: true,
               captions: { 0: "#", 2: "Título", 3: "Artista", 5: "Duración" }, hidden: [1] },
-            { tag: "english", details: true, width: 740, english: true,
+            { tag: "english", details: true, width: 900, english: true,
               captions: { 0: "#", 2: "Title", 3: "Artist", 4: "Album", 9: "Year" }, hidden: [1] }
         ]
     }

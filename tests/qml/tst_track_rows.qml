@@ -123,7 +123,7 @@ TestCase {
 
     function cleanup() {
         Theme.interface_scale_percent = 100
-        RowData.caption_widths = []
+        RowData.content_widths = []
         CatalogColumns.columns = CatalogColumns.compact_columns
         CatalogColumns.compact_view_columns = CatalogColumns.compact_columns
         PlaylistPickerState.picker_playlist_id = -1
@@ -147,13 +147,12 @@ TestCase {
     // the display, elsewhere in the details display; outside the details
     // display the compact set's own columns show at every width), then, where the
     // columns would push the buttons out of the row, the last shown of the
-    // widest threshold give way first, the duration last; the columns past
-    // the compact set give way too where the title, artist and album would
-    // get less than at the window's default size (a 440 px row: the title
-    // 100 px and the artist 74 px in the title-and-artist display, in the
-    // details display the title 156 px and the artist 107 px, as there the
-    // artist comes in at 530 px). Widths as the host's own header measures
-    // the captions, the quality word and the bitrates.
+    // widest threshold give way first, the duration last; the columns not shown at the window's default
+    // size give way too where the title, artist and album would get less
+    // than there (a 440 px row: the title 100 px and the artist 74 px in the
+    // title-and-artist display; in the details display the title alone,
+    // 174 px). Widths as the host's own header measures the captions and
+    // the quality word.
     function test_shown_columns_data() {
         return [
             { tag: "favourites, title and artist, all on", view: ViewKey.Favorites, details: false, row_width: 900,
@@ -166,21 +165,24 @@ TestCase {
             { tag: "songs, title and artist, 440 keeps its artist", details: false, row_width: 440,
               ids: [0, 1, 2, 3, 5] },
             { tag: "songs, details 440", details: true, row_width: 440, ids: [0, 1, 2, 5] },
-            { tag: "favourites, details 700, the genre gives way", view: ViewKey.Favorites, details: true,
-              row_width: 700, ids: [0, 1, 2, 3, 4, 5, 9] },
+            { tag: "favourites, details 700, the year and genre give way", view: ViewKey.Favorites, details: true,
+              row_width: 700, ids: [0, 1, 2, 3, 4, 5] },
             { tag: "details 300", details: true, row_width: 300, ids: [0, 1, 2] },
             { tag: "details 310, no room for the duration", details: true, row_width: 310, ids: [0, 1, 2] },
             { tag: "details 340", details: true, row_width: 340, ids: [0, 1, 2, 5] },
             { tag: "details 600, nothing past the compact set yet", details: true, row_width: 600,
               ids: [0, 1, 2, 3, 5] },
-            { tag: "details 700", details: true, row_width: 700, ids: [0, 1, 2, 3, 4, 5, 9] },
+            { tag: "details 700", details: true, row_width: 700, ids: [0, 1, 2, 3, 4, 5] },
+            { tag: "details 557, the title keeps its 174 px before the artist comes", details: true,
+              row_width: 557, ids: [0, 1, 2, 5] },
+            { tag: "details 558", details: true, row_width: 558, ids: [0, 1, 2, 3, 5] },
             { tag: "details 740 (a 1400 px window), no bitrate at the titles' cost", details: true, row_width: 740,
               ids: [0, 1, 2, 3, 4, 5, 9] },
-            { tag: "details 900, size and quality give way", details: true, row_width: 900,
-              ids: [0, 1, 2, 3, 4, 5, 6, 7, 9, 11] },
+            { tag: "details 900, format, size and quality give way", details: true, row_width: 900,
+              ids: [0, 1, 2, 3, 4, 5, 6, 9, 11] },
             { tag: "details 1100", details: true, row_width: 1100, ids: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11] },
-            { tag: "details 530 at 150%, album and year give way", details: true, row_width: 530 * 1.5, percent: 150,
-              ids: [0, 1, 2, 3, 5] },
+            { tag: "details 530 at 150%, artist, album and year wait", details: true, row_width: 530 * 1.5,
+              percent: 150, ids: [0, 1, 2, 5] },
             { tag: "details 600, quality alone below its threshold", details: true, row_width: 600,
               only: [0, 1, 2, 10], ids: [0, 1, 2] }
         ]
@@ -204,37 +206,39 @@ TestCase {
         verify(last.x + last.width <= r.row.width - 6 * Theme.scale + 0.001, "slot ends at " + (last.x + last.width))
     }
 
-    // The full set's columns past the compact set never squeeze the
-    // title, artist and album: from the row's width at the window's
-    // default size (row = 440 px × s less the picker's indent) to a wide
-    // window, each keeps at least what it has there (the album what the
-    // artist has) and never less than at a narrower width, while the
-    // columns lie in order, inside the row, the buttons' slot at its end.
-    // With the columns' own minimums, and with captions and values wider
-    // than them (a wide font's bitrates, sizes and "Sin pérdida"): the old
-    // layout gave the three their bare minimums in a 740 px row (a 1400 px
-    // window), the bitrate, format and size taking the rest.
-    function test_titles_keep_their_width_as_the_row_widens_data() {
-        const measured = [0, 0, 67, 56, 47, 71, 69, 67, 75, 35, 77, 52]
+    // The song table's widths, from the row's width at the window's
+    // default size (440 px × s less the picker's indent) to a wide window:
+    // every column of stretch 0 keeps its least width (its own, or its
+    // caption's or widest value's where wider: a five-digit bitrate, a
+    // 16 GB file's size), every other pixel of the row goes to the title,
+    // artist and album in 5 : 3 : 3, and the three never get less than at
+    // the default size (the album what the artist has there), while the
+    // columns lie in order, the buttons' slot at the row's end. The old
+    // layout gave Duración and Año the room the titles would have taken
+    // between the columns coming in (at 1,366 px: Título 100, Duración 138).
+    function test_spare_width_goes_to_the_titles_data() {
+        const measured = [46, 0, 67, 56, 47, 71, 85, 67, 92, 35, 77, 52]
         return [
             { tag: "songs, title and artist", details: false },
             { tag: "songs, details", details: true },
-            { tag: "songs, title and artist, measured", details: false, captions: measured },
-            { tag: "songs, details, measured", details: true, captions: measured },
-            { tag: "picker, details, measured", details: true, captions: measured, indent: 34 },
-            { tag: "songs, details, measured, 150 %", details: true, captions: measured.map(w => w * 1.5),
+            { tag: "songs, title and artist, measured", details: false, needs: measured },
+            { tag: "songs, details, measured", details: true, needs: measured },
+            { tag: "picker, details, measured", details: true, needs: measured, indent: 34 },
+            { tag: "songs, details, measured, 150 %", details: true, needs: measured.map(w => w * 1.5),
               percent: 150 },
             { tag: "picker, title and artist, 150 %", details: false, indent: 34, percent: 150 }
         ]
     }
 
-    function test_titles_keep_their_width_as_the_row_widens(data) {
+    function test_spare_width_goes_to_the_titles(data) {
         Theme.interface_scale_percent = data.percent || 100
         const s = Theme.scale
-        RowData.caption_widths = data.captions || []
+        RowData.content_widths = data.needs || []
         const columns = all_columns()
         const indent = (data.indent || 0) * s
-        const stretch = [2, 3, 4]
+        const base = [34, 42, 74, 58, 58, 66, 66, 66, 66, 48, 66, 66]
+        const least = id => Math.max(base[id] * s, (data.needs || [])[id] || 0)
+        const share = { 2: 5, 3: 3, 4: 3 }
         const widths_at = width => {
             const places = RowData.column_layout(columns, true, !data.details, width, s, indent)
             return { places: places, of: id => places[id].shown ? places[id].width : 0 }
@@ -243,17 +247,28 @@ TestCase {
         compare(RowData.reference_width(s, indent), reference)
         const first = widths_at(reference)
         const floor = { 2: first.of(2), 3: first.of(3), 4: first.of(4) > 0 ? first.of(4) : first.of(3) }
-        let before = first
         let all_seen = false
         for (let width = reference; width <= 1500 * s; width += 3 * s) {
             const now = widths_at(width)
             const where = "row " + width + ": "
-            for (const id of stretch) {
+            let spare = width - (RowData.trailing_slot + 12) * s
+            let stretch = 0
+            for (let id = 0; id < 12; ++id) {
                 if (now.of(id) === 0)
                     continue
-                verify(now.of(id) >= floor[id] - 0.01, where + id + " has " + now.of(id) + " of " + floor[id])
-                verify(now.of(id) >= before.of(id) - 0.01, where + id + " has " + now.of(id) + ", narrower "
-                       + before.of(id))
+                spare -= least(id)
+                stretch += share[id] || 0
+                if (share[id] === undefined)
+                    verify(Math.abs(now.of(id) - least(id)) < 0.01, where + id + " has " + now.of(id) + " of "
+                           + least(id))
+                else if (floor[id] > 0)
+                    verify(now.of(id) >= floor[id] - 0.01, where + id + " has " + now.of(id) + " of " + floor[id])
+            }
+            for (const id of [2, 3, 4]) {
+                if (now.of(id) > 0)
+                    verify(Math.abs(now.of(id) - least(id) - spare * share[id] / stretch) < 0.01,
+                           where + id + " has " + now.of(id) + " of its least " + least(id) + " and " + spare
+                           + " over")
             }
             let x = 6 * s
             for (let i = 0; i < now.places.length; ++i) {
@@ -262,10 +277,9 @@ TestCase {
             }
             verify(Math.abs(x - (width - 6 * s)) < 0.01, where + "the slot ends at " + x)
             all_seen = all_seen || now.places.slice(0, 12).every(p => p.shown)
-            before = now
         }
         verify(all_seen, "every column shows in a wide enough row")
-        RowData.caption_widths = []
+        RowData.content_widths = []
     }
 
     // A cell that shows its text cut gives its whole text, for the row's

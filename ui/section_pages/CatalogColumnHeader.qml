@@ -32,13 +32,13 @@ Item {
         return LabelTranslator.translate(String(column.title))
     }
 
-    // Each caption's whole width with its padding, by column number: a
-    // column is never narrower than its caption (nor the quality, bitrate
-    // and size columns than their values), in the rows as here.
-    // Measured by texts of their own, laid out as the captions and cells
-    // are (a font's metrics read elsewhere come out a fraction of a pixel
-    // narrower than the drawn text); never read off the caption items,
-    // whose places follow from these widths.
+    // Each column's whole width with its padding, by column number: a
+    // column is never narrower than its caption, nor a value column than
+    // the widest value it holds, in the rows as here. Captions are measured
+    // by texts of their own, laid out as the captions are (a font's metrics
+    // read elsewhere come out a fraction of a pixel narrower than the drawn
+    // text), never read off the caption items, whose places follow from
+    // these widths; the values as the rows draw them.
     Item {
         visible: false
         Repeater {
@@ -51,66 +51,32 @@ Item {
                 font.pixelSize: 13 * header.s
             }
         }
-        // The rows paint their texts at the rounded size.
-        Text {
-            id: lossless_measure
-            text: qsTr("Sin pérdida")
-            font.pixelSize: Math.round(13 * header.s)
-        }
-        // The widest bitrate and size a song has, in the font's widest
-        // digit: four digits of kilobits a second (past any stereo PCM
-        // rate) and four of megabytes (a file of some gigabytes, such as a
-        // long lossless recording), written as the catalog writes them.
-        Repeater {
-            id: bitrate_measures
-            model: 10
-            delegate: Text {
-                required property int index
-                text: String(index).repeat(4) + " kbps"
-                font.pixelSize: Math.round(13 * header.s)
-            }
-        }
-        Repeater {
-            id: size_measures
-            model: 10
-            delegate: Text {
-                required property int index
-                text: String(index).repeat(4) + ".0 MB"
-                font.pixelSize: Math.round(13 * header.s)
-            }
-        }
     }
-    function widest_value(id: int): real {
-        const measures = id === ColumnKind.Bitrate ? bitrate_measures : id === ColumnKind.Size ? size_measures : null
-        let widest = 0
-        for (let d = 0; measures && d < measures.count; ++d) {
-            const measure = measures.itemAt(d) as Text
-            if (measure)
-                widest = Math.max(widest, measure.implicitWidth)
-        }
-        return widest
+    ColumnValueWidths {
+        id: value_widths
+        model: header.host ? header.host.page_rows : null
+        row_count: header.host ? header.host.row_count : 0
+        // As the rows draw their values.
+        font_size: Theme.px(13)
+        lossless_text: qsTr("Sin pérdida")
     }
-    readonly property var caption_needs: {
+    readonly property var content_needs: {
         const out = []
         const list = columns || []
         void caption_measures.count
-        void bitrate_measures.count
-        void size_measures.count
+        const values = value_widths.widths
         for (let i = 0; i < list.length; ++i) {
             const id = list[i] ? Number(list[i].column_id) : -1
             const measure = caption_measures.itemAt(i) as Text
             if (id < 0 || !measure)
                 continue
-            // The quality column's own word, the bitrate's and the size's
-            // values are as whole as their captions.
-            const widest = Math.max(measure.implicitWidth, widest_value(id),
-                                    id === ColumnKind.Quality ? lossless_measure.implicitWidth : 0)
+            const widest = Math.max(measure.implicitWidth, Number(values[id]) || 0)
             out[id] = Math.ceil(widest) + RowData.column_padding(id, s)
         }
         return out
     }
-    onCaption_needsChanged: RowData.caption_widths = caption_needs
-    Component.onCompleted: RowData.caption_widths = caption_needs
+    onContent_needsChanged: RowData.content_widths = content_needs
+    Component.onCompleted: RowData.content_widths = content_needs
 
     // The rows of the picker make room for their pick toggle at the left.
     x: host !== null && host.selection_mode ? 34 * s : 0

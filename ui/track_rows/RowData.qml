@@ -49,11 +49,12 @@ QtObject {
     // number; numbers outside the table read as the genre column.
     readonly property var column_widths: [34, 42, 74, 58, 58, 66, 66, 66, 66, 48, 66, 66]
     readonly property var column_stretch: [0, 0, 5, 3, 3, 0, 0, 0, 0, 0, 0, 0]
-    // The whole width of each column's caption (px, by column number), set
-    // by the column header: a column is never narrower than its caption.
-    property var caption_widths: []
+    // The whole width of each column's caption and of the widest value it
+    // holds, with its padding (px, by column number), set by the column
+    // header: a column is never narrower than either.
+    property var content_widths: []
     function column_minimum(id, s) {
-        return Math.max(column_widths[id] * s, Number(caption_widths[id]) || 0)
+        return Math.max(column_widths[id] * s, Number(content_widths[id]) || 0)
     }
     // Width of the buttons' slot at the right end of a song row (px at 100 %).
     readonly property real trailing_slot: 112
@@ -107,8 +108,7 @@ QtObject {
         if (!column || column.visible === false)
             return false
         const id = column.column_id
-        const compact_id = id === number_kind || id === cover_kind || id === title_kind || id === artist_kind
-            || id === duration_kind
+        const compact_id = compact_kind(id)
         if (!full || (steady && compact_id))
             return compact_id
         if (id === duration_kind)
@@ -141,19 +141,17 @@ QtObject {
         return id === title_kind || id === artist_kind || id === album_kind
     }
 
-    // Which columns of `list` take room in a row `width` wide, and the
-    // widths above `width` at which a column given way comes back. First
-    // the columns the set and the width call for, less those that would
-    // push the buttons' slot past the row's end: those give way from the
-    // last shown at the widest threshold (bitrate, format, size, quality)
-    // back through artist, album, year and genre to the duration; the
-    // number, the cover and the title always stay. Then, with `floors`
-    // (the least widths of the title, artist and album columns by number),
-    // the columns past the compact set give way in the same order until
-    // the title, artist and album keep their floors.
-    function place_columns(list, full, steady, width, s, floors) {
+    // Which columns of `list` take room in a row `width` wide. First the
+    // columns the set and the width call for, less those that would push
+    // the buttons' slot past the row's end: those give way from the last
+    // shown at the widest threshold (bitrate, format, size, quality) back
+    // through artist, album, year and genre to the duration; the number,
+    // the cover and the title always stay. Then, with `kept` (the columns
+    // shown at the window's default size) and `floors` (the widths the
+    // title, artist and album have there, by column number), the other
+    // columns give way in the same order until the three keep their floors.
+    function place_columns(list, full, steady, width, s, kept, floors) {
         const shown = []
-        const joins = []
         let used = (trailing_slot + 2 * 6) * s
         for (let i = 0; i < list.length; ++i) {
             shown.push(column_shown(list[i], full, steady, width, s))
@@ -164,127 +162,82 @@ QtObject {
             for (let i = list.length - 1; i >= 0 && used > width + 0.001; --i) {
                 const id = column_number(list[i])
                 if (shown[i] && give_way_rank(id) === rank) {
-                    joins.push(used)
                     shown[i] = false
                     used -= column_minimum(id, s)
                 }
             }
         }
         if (!floors)
-            return { shown: shown, joins: joins }
-        for (let i = 0; i < list.length; ++i) {
-            const id = column_number(list[i])
-            if (shown[i] && stretch_kind(id) && floors[id] !== undefined)
-                used += Math.max(0, floors[id] - column_minimum(id, s))
-        }
-        for (let rank = 3; rank > 1 && used > width + 0.001; --rank) {
-            for (let i = list.length - 1; i >= 0 && used > width + 0.001; --i) {
-                const id = column_number(list[i])
-                if (shown[i] && !compact_kind(id) && give_way_rank(id) === rank) {
-                    joins.push(used)
+            return shown
+        for (let rank = 3; rank > 0; --rank) {
+            for (let i = list.length - 1; i >= 0; --i) {
+                if (floors_kept(list, shown, width, s, floors))
+                    return shown
+                if (shown[i] && !kept[i] && give_way_rank(column_number(list[i])) === rank)
                     shown[i] = false
-                    used -= column_minimum(id, s)
-                    if (stretch_kind(id) && floors[id] !== undefined)
-                        used -= Math.max(0, floors[id] - column_minimum(id, s))
-                }
             }
         }
-        return { shown: shown, joins: joins }
+        return shown
     }
 
     // The columns' places in a row `width` wide as the box layout gives
-    // them, with the widths above at which the shown set changes.
-    function solved_columns(list, full, steady, width, s, floors) {
-        const placed = place_columns(list, full, steady, width, s, floors)
+    // them: each shown column its least width, the title, artist and album
+    // the rest in their stretch.
+    function solved_columns(list, shown, width, s) {
         const items = []
         for (let i = 0; i < list.length; ++i) {
             const id = column_number(list[i])
-            const on = placed.shown[i]
-            items.push({ width: on ? column_minimum(id, s) : 0, stretch: on ? column_stretch[id] : 0 })
+            items.push({ width: shown[i] ? column_minimum(id, s) : 0, stretch: shown[i] ? column_stretch[id] : 0 })
         }
         items.push({ width: trailing_slot * s, stretch: 0 })
         const out = solve(items, width, 6 * s)
         for (let i = 0; i < list.length; ++i)
-            out[i].shown = placed.shown[i]
+            out[i].shown = shown[i]
         out[list.length].shown = true
-        let changes = placed.joins.filter(w => w > width + 0.001)
-        for (const threshold of [310, 530, 710]) {
-            if (threshold * s > width + 0.001)
-                changes.push(threshold * s)
-        }
-        return { places: out, next: changes.length > 0 ? Math.min(...changes) : Infinity }
+        return out
     }
 
-    // The least width each title, artist and album column (by number) has
-    // at `width` and at every wider width: a column coming in takes its room
-    // from them, so a wider row never gives them less than a narrower one.
-    function least_ahead(list, full, steady, width, s, floors) {
-        const least = {}
-        let at = width
-        for (let step = 0; step < 64 && isFinite(at); ++step) {
-            const solved = solved_columns(list, full, steady, at, s, floors)
-            for (let i = 0; i < list.length; ++i) {
-                const id = column_number(list[i])
-                const place = solved.places[i]
-                if (place.shown && stretch_kind(id))
-                    least[id] = least[id] === undefined ? place.width : Math.min(least[id], place.width)
-            }
-            at = solved.next
+    function floors_kept(list, shown, width, s, floors) {
+        const places = solved_columns(list, shown, width, s)
+        for (let i = 0; i < list.length; ++i) {
+            const floor = floors[column_number(list[i])]
+            if (shown[i] && floor !== undefined && places[i].width < floor - 0.001)
+                return false
         }
-        return least
-    }
-
-    // What the title, artist and album columns keep at every width past
-    // the window's default size: the widths the compact set's columns give
-    // them there (and at the wider widths where its own columns come in);
-    // the album, which the compact set lacks, keeps what the artist keeps,
-    // the two sharing one stretch.
-    function title_floors(list, full, steady, s, indent) {
-        const compact = list.filter(c => compact_kind(column_number(c)))
-        const floors = least_ahead(compact, full, steady, reference_width(s, indent), s, null)
-        if (floors[artist_kind] !== undefined)
-            floors[album_kind] = floors[artist_kind]
-        return floors
+        return true
     }
 
     // Place of every column of `columns` in a row `width` wide (less
     // `indent` than the list's rows at most), with whether it is shown,
-    // then the place of the trailing slot as the last entry. The full set's
-    // columns past the compact set come only where the title, artist and
-    // album keep what they have at the window's default size, and the
-    // three never get less than at a narrower width: the room they would
-    // take beyond that, until the next column comes in, widens the shown
-    // value columns after them (or lies before the buttons without any).
+    // then the place of the trailing slot as the last entry. Every column
+    // keeps its least width (its caption's and its widest value's) and
+    // every pixel over goes to the title, artist and album in their
+    // stretch. Past the window's default size the full set's columns that
+    // were not shown there come only where the title, artist and album
+    // keep the widths they have there (the album what the artist has, the
+    // two sharing one stretch; a title alone there leaves the artist none).
     function column_layout(columns, full, steady, width, s, indent) {
         const list = columns || []
         const key = JSON.stringify([list.map(c => c ? [c.column_id, c.visible !== false] : null), full, steady, width, s,
-                                    Number(indent) || 0, caption_widths])
+                                    Number(indent) || 0, content_widths])
         if (layout_memo.key === key)
             return layout_memo.value
-        const floors = full ? title_floors(list, full, steady, s, indent) : null
-        const out = solved_columns(list, full, steady, width, s, floors).places
-        const least = least_ahead(list, full, steady, width, s, floors)
-        let spare = 0
-        const takers = []
-        for (let i = 0; i < list.length; ++i) {
-            const id = column_number(list[i])
-            if (!out[i].shown)
-                continue
-            if (stretch_kind(id) && least[id] !== undefined && least[id] < out[i].width) {
-                spare += out[i].width - least[id]
-                out[i].width = least[id]
-            } else if (!stretch_kind(id) && id !== number_kind && id !== cover_kind) {
-                takers.push(i)
+        const reference = reference_width(s, indent)
+        let shown = place_columns(list, full, steady, width, s, null, null)
+        if (full && width > reference + 0.001) {
+            const kept = place_columns(list, full, steady, reference, s, null, null)
+            const there = solved_columns(list, kept, reference, s)
+            const floors = {}
+            for (let i = 0; i < list.length; ++i) {
+                const id = column_number(list[i])
+                if (kept[i] && stretch_kind(id))
+                    floors[id] = there[i].width
             }
+            if (floors[artist_kind] !== undefined && floors[album_kind] === undefined)
+                floors[album_kind] = floors[artist_kind]
+            shown = place_columns(list, full, steady, width, s, kept, floors)
         }
-        for (const i of takers)
-            out[i].width += spare / takers.length
-        let x = 6 * s
-        for (let i = 0; i < list.length; ++i) {
-            out[i].x = x
-            x += out[i].width
-        }
-        out[list.length].x = takers.length > 0 ? x : x + spare
+        const out = solved_columns(list, shown, width, s)
         layout_memo.key = key
         layout_memo.value = out
         return out

@@ -6,8 +6,28 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace melvo::ui {
+namespace {
+
+// What a cell with nothing to say reads.
+QString no_value_text() { return QStringLiteral("\u2014"); }
+
+}  // namespace
+
+QFont song_cell_font(qreal size) {
+  QFont font = QGuiApplication::font();
+  if (size > 0) font.setPixelSize(qMax(1, qRound(size)));
+  return font;
+}
+
+QString song_value_text(int column_id, const QString& value, qint64 position) {
+  if (column_id == catalog::ColumnKind::Number) return QString::number(position + 1);
+  // A song without a year says so rather than leaving a gap in the table.
+  if (column_id == catalog::ColumnKind::Year && value.isEmpty()) return no_value_text();
+  return value;
+}
 
 TrackRowTexts::TrackRowTexts(QQuickItem* parent) : QQuickPaintedItem(parent) {
   // Without it the painter of the software renderer turns text smoothing off.
@@ -85,25 +105,19 @@ void TrackRowTexts::set_position(int value) {
 }
 
 QString TrackRowTexts::text_of(int column_id) const {
-  static const QString dash = QStringLiteral("\u2014");
-  QString text;
   switch (column_id) {
     case catalog::ColumnKind::Number:
-      return QString::number(static_cast<qint64>(position_) + 1);
+      return song_value_text(column_id, {}, position_);
     case catalog::ColumnKind::Quality:
-      return format_ == QLatin1String("FLAC") ? lossless_text_ : dash;
+      return format_ == QLatin1String("FLAC") ? lossless_text_ : no_value_text();
 #define MELVO_TEXT_CASE(id, name) \
   case id:                        \
-    text = name##_;               \
-    break;
+    return song_value_text(id, name##_, position_);
       MELVO_SONG_TEXT_CELLS(MELVO_TEXT_CASE)
 #undef MELVO_TEXT_CASE
     default:
       return genre_;
   }
-  // A song without a year says so rather than leaving a gap in the table.
-  if (column_id == catalog::ColumnKind::Year && text.isEmpty()) return dash;
-  return text;
 }
 
 QString TrackRowTexts::run_text(const Run& run) const {
@@ -111,12 +125,7 @@ QString TrackRowTexts::run_text(const Run& run) const {
   return text_of(run.column_id);
 }
 
-QFont TrackRowTexts::font_for(bool title) const {
-  QFont font = QGuiApplication::font();
-  const qreal size = title ? title_font_size_ : font_size_;
-  if (size > 0) font.setPixelSize(qMax(1, qRound(size)));
-  return font;
-}
+QFont TrackRowTexts::font_for(bool title) const { return song_cell_font(title ? title_font_size_ : font_size_); }
 
 QString TrackRowTexts::line_text(const Run& run) const {
   // One line per cell: a line break inside a tag reads as a space.
@@ -163,6 +172,146 @@ void TrackRowTexts::paint(QPainter* painter) {
     painter->drawText(QPointF(left, baseline), shown);
     painter->restore();
   }
+}
+
+namespace {
+
+// The value columns measured from the page's rows, by the role that holds
+// their value.
+struct ValueColumn {
+  int column_id;
+  const char* role;
+  // The least text form the column keeps room for, empty for none.
+  const char* least_form;
+};
+constexpr ValueColumn kValueColumns[] = {
+    {catalog::ColumnKind::Number, "position", ""},
+    {catalog::ColumnKind::Duration, "duration", ""},
+    {catalog::ColumnKind::Bitrate, "bitrate", "0000 kbps"},
+    {catalog::ColumnKind::Size, "size", "0000.0 MB"},
+    {catalog::ColumnKind::Year, "year", ""},
+};
+constexpr int kColumnCount = catalog::ColumnKind::Genre + 1;
+
+}  // namespace
+
+ColumnValueWidths::ColumnValueWidths(QObject* parent) : QObject(parent), font_(song_cell_font(font_size_)) {
+  // The application tells itself of a new font.
+  if (qGuiApp != nullptr) qGuiApp->installEventFilter(this);
+  measure();
+}
+
+bool ColumnValueWidths::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == qGuiApp && event->type() == QEvent::ApplicationFontChange) {
+    advances_.clear();
+    measure();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void ColumnValueWidths::set_model(QAbstractListModel* value) {
+  if (model_ == value) return;
+  for (const QMetaObject::Connection& link : model_links_) disconnect(link);
+  model_links_.clear();
+  model_ = value;
+  if (model_ != nullptr) {
+    const auto again = [this] { measure(); };
+    model_links_ = {
+        connect(model_, &QAbstractItemModel::modelReset, this, again),
+        connect(model_, &QAbstractItemModel::rowsInserted, this, again),
+        connect(model_, &QAbstractItemModel::rowsRemoved, this, again),
+        connect(model_, &QAbstractItemModel::layoutChanged, this, again),
+        // A cover arriving or a favourite toggled changes no value.
+        connect(model_, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                  const QHash<int, QByteArray> names = model_->roleNames();
+                  const bool values = roles.isEmpty() || std::any_of(roles.begin(), roles.end(), [&](int role) {
+                                        const QByteArray name = names.value(role);
+                                        return std::any_of(std::begin(kValueColumns), std::end(kValueColumns),
+                                                           [&](const ValueColumn& c) { return name == c.role; });
+                                      });
+                  if (values) measure();
+                }),
+    };
+  }
+  emit model_changed();
+  measure();
+}
+
+void ColumnValueWidths::set_font_size(qreal value) {
+  if (qFuzzyCompare(font_size_, value)) return;
+  font_size_ = value;
+  advances_.clear();
+  emit font_size_changed();
+  measure();
+}
+
+void ColumnValueWidths::set_lossless_text(const QString& value) {
+  if (lossless_text_ == value) return;
+  lossless_text_ = value;
+  emit lossless_text_changed();
+  measure();
+}
+
+void ColumnValueWidths::set_row_count(double value) {
+  if (row_count_ == value) return;
+  row_count_ = value;
+  emit row_count_changed();
+  measure();
+}
+
+qreal ColumnValueWidths::advance(const QString& text) {
+  const auto known = advances_.constFind(text);
+  if (known != advances_.constEnd()) return *known;
+  // Pages come and go while the list scrolls; a bound keeps the texts of
+  // one library's values without growing for ever.
+  if (advances_.size() > 4096) advances_.clear();
+  const qreal width = QFontMetricsF(font_).horizontalAdvance(text);
+  advances_.insert(text, width);
+  return width;
+}
+
+qreal ColumnValueWidths::shape_advance(const QString& text) {
+  QChar widest = QLatin1Char('0');
+  for (char d = '0'; d <= '9'; ++d) {
+    if (advance(QString(QLatin1Char(d))) > advance(QString(widest))) widest = QLatin1Char(d);
+  }
+  QString form = text;
+  for (QChar& c : form) {
+    if (c.isDigit()) c = widest;
+  }
+  return advance(form);
+}
+
+void ColumnValueWidths::measure() {
+  font_ = song_cell_font(font_size_);
+  std::vector<qreal> widest(kColumnCount, 0);
+  const QHash<int, QByteArray> names = model_ ? model_->roleNames() : QHash<int, QByteArray>();
+  for (const ValueColumn& column : kValueColumns) {
+    qreal& w = widest[static_cast<std::size_t>(column.column_id)];
+    if (*column.least_form != '\0') w = shape_advance(QString::fromLatin1(column.least_form));
+    const int role = names.key(column.role, -1);
+    if (role < 0) continue;
+    const bool number = column.column_id == catalog::ColumnKind::Number;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+      const QVariant value = model_->data(model_->index(row, 0), role);
+      // A row of no song (a folder heading) holds no position.
+      if (number && value.toLongLong() < 0) continue;
+      w = std::max(
+          w, advance(song_value_text(column.column_id, number ? QString() : value.toString(), value.toLongLong())));
+    }
+  }
+  // The list's last position, whichever page is loaded.
+  if (row_count_ >= 1) {
+    widest[catalog::ColumnKind::Number] =
+        std::max(widest[catalog::ColumnKind::Number], shape_advance(QString::number(static_cast<qint64>(row_count_))));
+  }
+  widest[catalog::ColumnKind::Quality] = std::max(advance(lossless_text_), advance(no_value_text()));
+  QVariantList next;
+  for (const qreal w : widest) next.append(std::ceil(w));
+  if (next == widths_) return;
+  widths_ = std::move(next);
+  emit widths_changed();
 }
 
 }  // namespace melvo::ui

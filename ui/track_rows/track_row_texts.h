@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QVariantList>
 
@@ -11,6 +14,14 @@
 #include "vocab/page_columns.h"
 
 namespace melvo::ui {
+
+// The font a song row draws its cells in at `size` px (the application's
+// font; a size of 0 or less keeps its own).
+QFont song_cell_font(qreal size);
+// What a value cell says for the song's row value: the number column its
+// list position plus one, the year column a dash for a song without one,
+// every other column the value as it stands.
+QString song_value_text(int column_id, const QString& value, qint64 position);
 
 // The column texts of one song row, drawn as one picture. Under the
 // software renderer every text item of a scrolled row is a scene node whose
@@ -117,6 +128,62 @@ class TrackRowTexts : public QQuickPaintedItem {
   qreal title_font_size_ = 15;
   QColor color_ = Qt::black;
   QColor title_color_ = Qt::black;
+};
+
+// The whole width (px, unpadded) each value column of the song table needs
+// for the rows of a page, as the rows draw them: by column number, 0 for a
+// column that writes no value of the program's. A value column is as wide
+// as the widest value it holds: the number column its list's last position
+// (`row_count`), the length, bitrate, size and year columns the widest text
+// among the page's rows, the bitrate and size columns at least four digits
+// of their unit (so an ordinary library keeps one width from page to
+// page), and the quality column its word for a lossless format. Followed
+// as the page changes, the font or its size changes.
+class ColumnValueWidths : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  // The page's rows, with the roles of the page's columns (`duration`,
+  // `bitrate`, `size`, `year`, `position`).
+  Q_PROPERTY(QAbstractListModel* model READ model WRITE set_model NOTIFY model_changed)
+  Q_PROPERTY(qreal font_size MEMBER font_size_ WRITE set_font_size NOTIFY font_size_changed)
+  Q_PROPERTY(QString lossless_text MEMBER lossless_text_ WRITE set_lossless_text NOTIFY lossless_text_changed)
+  Q_PROPERTY(double row_count MEMBER row_count_ WRITE set_row_count NOTIFY row_count_changed)
+  Q_PROPERTY(QVariantList widths READ widths NOTIFY widths_changed)
+
+ public:
+  explicit ColumnValueWidths(QObject* parent = nullptr);
+
+  QAbstractListModel* model() const { return model_; }
+  void set_model(QAbstractListModel* value);
+  void set_font_size(qreal value);
+  void set_lossless_text(const QString& value);
+  void set_row_count(double value);
+  QVariantList widths() const { return widths_; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ signals:
+  void model_changed();
+  void font_size_changed();
+  void lossless_text_changed();
+  void row_count_changed();
+  void widths_changed();
+
+ private:
+  void measure();
+  qreal advance(const QString& text);
+  // The text's width with every digit written as the font's widest one:
+  // at least the width of any text of its form.
+  qreal shape_advance(const QString& text);
+
+  QPointer<QAbstractListModel> model_;
+  std::vector<QMetaObject::Connection> model_links_;
+  qreal font_size_ = 13;
+  QString lossless_text_;
+  double row_count_ = 0;
+  QVariantList widths_;
+  QFont font_;
+  QHash<QString, qreal> advances_;
 };
 
 }  // namespace melvo::ui
