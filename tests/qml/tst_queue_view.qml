@@ -314,7 +314,9 @@ TestCase {
     }
 
     // A long title takes two lines and the artist line stays apart from it
-    // and inside the row, at every size.
+    // and inside the row, at every size; the cut title ends its second line
+    // in "…" and the pointer resting on it shows it whole, as a long artist
+    // line does.
     function test_title_takes_two_lines_at_most(data) {
         Theme.interface_scale_percent = data.percent
         const s = Theme.scale
@@ -332,9 +334,29 @@ TestCase {
         verify(text_top + subtitle.implicitHeight <= row.height - 1, "artist line past the row's divider")
         verify(title_box.y >= 0)
         fuzzyCompare(row.height, 50 * s, 1e-6)
+        const title = part(row, "row_title")
+        verify(title.truncated, "the title is cut")
+        compare(title.elide, Text.ElideRight)
+        compare(title.lineCount, 2)
+        const rest_on = (text, whole) => {
+            const area = part(text, text === title ? "row_title_tooltip" : "row_subtitle_tooltip")
+            mouseMove(test_case, 1, 1)
+            mouseMove(text, 10, text.height / 2)
+            tryVerify(() => area.popup_item !== null && area.popup_item.visible, 2000, "tooltip on " + whole)
+            compare(area.popup_item.bubble.text, whole)
+            mouseMove(test_case, 1, 1)
+            tryCompare(area, "popup_item", null)
+        }
+        rest_on(title, long_title)
+        panel.row_subtitles = ["Amélie Durand, Orquesta Sinfónica de la Ciudad y su Coro de Cámara"]
+        const subtitle_now = part(row_at(panel, 0), "row_subtitle")
+        verify(subtitle_now.truncated)
+        rest_on(subtitle_now, panel.row_subtitles[0])
         panel.rows = ["Short"]
         fuzzyCompare(row_at(panel, 0).title_height, row.line_height, 1e-6)
         fuzzyCompare(part(row_at(panel, 0), "row_title_box").y, 3 * s, 1e-6)
+        verify(!part(row_at(panel, 0), "row_title").truncated)
+        compare(findChild(row_at(panel, 0), "row_title_tooltip"), null)
     }
 
     function test_thumbnail_or_placeholder_data() {

@@ -3,7 +3,7 @@ import QtQuick
 import Melvo
 
 // One queued song in the queue panel: grip, cover, title on up to two lines
-// over its second line, duration, play button and a small remove button.
+// (cut with "…", whole in a tooltip) over its second line, duration, play button and a small remove button.
 // Presses, drags and keys belong to the list under the rows; the row only
 // shows that state and hands its queue position to the panel.
 Rectangle {
@@ -144,6 +144,7 @@ Rectangle {
         height: row.title_height
         clip: true
         Text {
+            id: title_text
             objectName: "row_title"
             width: row.title_width
             height: row.title_height
@@ -153,9 +154,17 @@ Rectangle {
             font.weight: Font.Bold
             color: Theme.ink_5
             wrapMode: Text.WordWrap
+            // A title longer than two lines ends its second in "…" and
+            // shows whole under the resting pointer.
+            maximumLineCount: 2
+            elide: Text.ElideRight
             verticalAlignment: Text.AlignTop
             Accessible.role: Accessible.StaticText
             Accessible.name: row.title
+            WholeTextTooltip {
+                shown: title_text
+                area_name: "row_title_tooltip"
+            }
         }
     }
     // The second line keeps a gap under the title and is as tall as its own
@@ -176,6 +185,10 @@ Rectangle {
         elide: Text.ElideRight
         Accessible.role: Accessible.StaticText
         Accessible.name: text
+        WholeTextTooltip {
+            shown: subtitle_text
+            area_name: "row_subtitle_tooltip"
+        }
     }
     Text {
         objectName: "row_duration"
