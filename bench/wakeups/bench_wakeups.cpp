@@ -4,8 +4,8 @@
 // measured stretch.
 //
 //   bench_wakeups [--program PATH] [--files N] [--collection DIR] [--play]
-//                 [--pause] [--long-title] [--sway] [--compact] [--seconds S]
-//                 [--settle S]
+//                 [--pause] [--long-title] [--sway] [--compact] [--main-hidden]
+//                 [--scale N] [--seconds S] [--settle S]
 //
 // Idle (the default): nothing plays; with --files N the library first holds
 // a generated collection of N files (made in DIR, or reused when DIR holds
@@ -21,7 +21,9 @@
 // instead of the X server (its main window an ordinary Wayland window);
 // --compact, also on sway, shows the compact player from the tray menu
 // once the program went quiet, a layer surface there, and measures with it
-// shown.
+// shown; --main-hidden then closes the main window (to the tray), so the
+// compact player's title steps on its own clock. --scale N gives sway's
+// output the integer scale N.
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,6 +66,8 @@ struct Options {
   bool long_title = false;
   bool sway = false;
   bool compact = false;
+  bool main_hidden = false;
+  int scale = 1;
   int seconds = 20;
   int settle_seconds = 5;
 };
@@ -84,9 +88,10 @@ std::optional<Options> parse(int argc, char** argv) {
       o.long_title = true;
       continue;
     }
-    if (arg == "--sway" || arg == "--compact") {
+    if (arg == "--sway" || arg == "--compact" || arg == "--main-hidden") {
       o.sway = true;
-      o.compact = o.compact || arg == "--compact";
+      o.compact = o.compact || arg != "--sway";
+      o.main_hidden = o.main_hidden || arg == "--main-hidden";
       continue;
     }
     if (i + 1 >= argc) return std::nullopt;
@@ -101,6 +106,8 @@ std::optional<Options> parse(int argc, char** argv) {
       o.seconds = std::max(1, std::atoi(value.c_str()));
     } else if (arg == "--settle") {
       o.settle_seconds = std::atoi(value.c_str());
+    } else if (arg == "--scale") {
+      o.scale = std::max(1, std::atoi(value.c_str()));
     } else {
       return std::nullopt;
     }
@@ -209,7 +216,10 @@ bool control(const char* command, const std::string& status) {
 // goes.
 class SwayProgram {
  public:
-  SwayProgram() : tray_(bus_.address(), QVariant(true)) {}
+  explicit SwayProgram(int scale)
+      : scale_(scale),
+        sway_(melvo::test::HeadlessCompositor::Kind::sway, scale),
+        tray_(bus_.address(), QVariant(true)) {}
   ~SwayProgram() { stop(); }
   SwayProgram(const SwayProgram&) = delete;
   SwayProgram& operator=(const SwayProgram&) = delete;
@@ -236,7 +246,9 @@ class SwayProgram {
       std::cerr << "no tray menu\n";
       return false;
     }
-    const QRect place(HeadlessCompositor::kWidth - 368 - 14, HeadlessCompositor::kHeight - 74 - 64, 368, 74);
+    // In the output's own pixels, as the screenshot is.
+    const QRect place((HeadlessCompositor::kWidth - 368 - 14) * scale_,
+                      (HeadlessCompositor::kHeight - 74 - 64) * scale_, 368 * scale_, 74 * scale_);
     const QImage before = sway_.screenshot().copy(place);
     menu.choose(menu.entry({"Mostrar minirreproductor", "Show mini player"}));
     QImage last;
@@ -254,6 +266,17 @@ class SwayProgram {
     return true;
   }
 
+  // Closes the main window as its title bar's cross does; with the tray
+  // shown it goes to the tray.
+  bool hide_main() {
+    sway_.sway_ipc({QString("[pid=%1] kill").arg(process_.processId())});
+    if (!melvo::test::eventually([&] { return !sway_.laid_out_window(process_.processId()).has_value(); }, 60s)) {
+      std::cerr << "the main window never went\n";
+      return false;
+    }
+    return true;
+  }
+
   void stop() {
     if (process_.state() == QProcess::NotRunning) return;
     process_.terminate();
@@ -264,8 +287,9 @@ class SwayProgram {
   bool running() const { return process_.state() == QProcess::Running; }
 
  private:
+  int scale_;
   melvo::test::SessionBus bus_;
-  melvo::test::HeadlessCompositor sway_{melvo::test::HeadlessCompositor::Kind::sway};
+  melvo::test::HeadlessCompositor sway_;
   melvo::test::WatcherThread tray_;
   QProcess process_;
 };
@@ -276,7 +300,7 @@ int main(int argc, char** argv) {
   const auto options = parse(argc, argv);
   if (!options) {
     std::cerr << "usage: bench_wakeups [--program PATH] [--files N] [--collection DIR] [--play] [--pause] "
-                 "[--long-title] [--sway] [--compact] [--seconds S] [--settle S]\n";
+                 "[--long-title] [--sway] [--compact] [--main-hidden] [--scale N] [--seconds S] [--settle S]\n";
     return 2;
   }
   melvo::test::enter_fresh_dirs();
@@ -307,7 +331,7 @@ int main(int argc, char** argv) {
   std::optional<melvo::bench::RunningProgram> on_x;
   std::optional<SwayProgram> on_sway;
   const fs::path errors = work / "melvo.stderr";
-  if (options->sway ? !on_sway.emplace().start(options->program, args, errors)
+  if (options->sway ? !on_sway.emplace(options->scale).start(options->program, args, errors)
                     : !on_x.emplace().start(options->program, args, errors)) {
     return 1;
   }
@@ -323,6 +347,8 @@ int main(int argc, char** argv) {
     std::cerr << "the program never went quiet\n";
     status = 1;
   } else if (options->compact && !on_sway->show_compact()) {
+    status = 1;
+  } else if (options->main_hidden && !on_sway->hide_main()) {
     status = 1;
   } else if (options->play) {
     if (!melvo::test::eventually([] { return player_status() == "Paused"; }, 60s)) {
@@ -357,10 +383,12 @@ int main(int argc, char** argv) {
                     : options->play ? "playing"
                                     : "nothing playing")
                 << (options->long_title ? ", long title" : "")
-                << (options->compact ? ", the compact player shown on sway"
-                    : options->sway  ? ", the main window on sway"
-                                     : "")
-                << ", " << options->seconds << " s measured after " << options->settle_seconds << " s\n\n";
+                << (options->main_hidden ? ", the compact player shown on sway, the main window hidden"
+                    : options->compact   ? ", the compact player shown on sway"
+                    : options->sway      ? ", the main window on sway"
+                                         : "")
+                << (options->scale > 1 ? ", output scale " + std::to_string(options->scale) : std::string()) << ", "
+                << options->seconds << " s measured after " << options->settle_seconds << " s\n\n";
       report(before, after, seconds);
     }
   }

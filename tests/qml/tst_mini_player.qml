@@ -204,49 +204,77 @@ TestCase {
         ]
     }
 
-    // The clock ticks at each rest's end and, while the title moves, once
-    // it is two device pixels further, never sooner than 40 ms: every tick
-    // but those at the turns moves it, by at least two device pixels.
-    function test_title_moves_by_whole_device_pixels_and_the_clock_waits_for_each(data) {
-        Theme.interface_scale_percent = data.size
-        const panel = make_panel({ shown: true, playing: true, title: "Un título cualquiera", device_scale: data.scale })
-        panel.width = panel.title_natural_width + Theme.px(193) - data.overflow
+    // The title's own clock through one whole cycle, from `start`: how often
+    // it ticks and where each tick puts the title.
+    function own_clock_cycle(panel, scale) {
         const ov = panel.title_overflow
         const start = panel.title_scroll_start
         const period = 2 * panel.title_scroll_time + 2800
         let now = start
         let last = panel.title_offset_at(now)
-        let ticks = 0
-        let moves = 0
-        let lowest = 0
+        const cycle = { ticks: 0, moves: 0, lowest: 0 }
         while (now < start + period) {
             const wait = panel.title_wait_at(now)
             const h = panel.title_phase_at(now)
             const moving = (h >= 1800 && h < 1800 + panel.title_scroll_time) || h >= 2800 + panel.title_scroll_time
-            verify(moving ? wait >= 40 : wait > 0, "a wait of " + wait + " ms at " + h)
+            verify(moving ? wait >= 80 : wait > 0, "a wait of " + wait + " ms at " + h)
             now += wait
-            ++ticks
+            ++cycle.ticks
             const offset = panel.title_offset_at(now)
-            fuzzyCompare(offset * data.scale, Math.round(offset * data.scale), 1e-9)
+            fuzzyCompare(offset * scale, Math.round(offset * scale), 1e-9)
             if (offset !== last)
-                ++moves
+                ++cycle.moves
             // Short of either end, where a pass ends with what is left.
-            if (moving && offset !== last && offset < 0 && Math.abs(offset) < ov - 1 / data.scale)
-                verify(Math.abs(offset - last) * data.scale >= 2 - 1e-9, "a step of " + (offset - last) + " at " + h)
-            lowest = Math.min(lowest, offset)
+            if (moving && offset !== last && offset < 0 && Math.abs(offset) < ov - 1 / scale)
+                verify(Math.abs(offset - last) * scale >= 2 - 1e-9, "a step of " + (offset - last) + " at " + h)
+            cycle.lowest = Math.min(cycle.lowest, offset)
             last = offset
         }
+        return cycle
+    }
+
+    // The clock ticks at each rest's end and, while the title moves, every
+    // 80 ms or, for a slow title, once it is two device pixels further:
+    // every tick but those at the turns moves it, by at least two device
+    // pixels.
+    function test_title_moves_by_whole_device_pixels_and_the_clock_waits_for_each(data) {
+        Theme.interface_scale_percent = data.size
+        const panel = make_panel({ shown: true, playing: true, title: "Un título cualquiera", device_scale: data.scale })
+        panel.width = panel.title_natural_width + Theme.px(193) - data.overflow
+        const ov = panel.title_overflow
+        const cycle = own_clock_cycle(panel, data.scale)
         // It reaches the end of the title, to the nearest device pixel.
-        verify(Math.abs(lowest + ov) <= 0.5 / data.scale, lowest + " for " + ov)
+        verify(Math.abs(cycle.lowest + ov) <= 0.5 / data.scale, cycle.lowest + " for " + ov)
         // The ticks that move nothing are the two rests' ends and the
         // moves' last steps.
-        verify(ticks - moves <= 4, ticks + " ticks, " + moves + " moves")
+        verify(cycle.ticks - cycle.moves <= 4, cycle.ticks + " ticks, " + cycle.moves + " moves")
+    }
+
+    // A title moving at its usual speed steps as often at every device
+    // scale: the wake-ups its own clock costs do not grow with the scale.
+    function test_title_steps_as_often_at_every_device_scale_data() {
+        return [
+            { tag: "100 %", size: 100 },
+            { tag: "150 %", size: 150 },
+        ]
+    }
+
+    function test_title_steps_as_often_at_every_device_scale(data) {
+        Theme.interface_scale_percent = data.size
+        const ticks = []
+        for (const scale of [1, 1.5, 2, 3]) {
+            const panel = make_panel({ shown: true, playing: true, title: "Un título cualquiera", device_scale: scale })
+            panel.width = panel.title_natural_width + Theme.px(193) - Theme.px(150)
+            ticks.push(own_clock_cycle(panel, scale).ticks)
+        }
+        compare(ticks, [ticks[0], ticks[0], ticks[0], ticks[0]])
     }
 
     // While the main window's title scrolls, its 40 ms ticks drive this
-    // title too: a tick takes a step once the title is two device pixels
-    // further or in a rest, and the title's own clock is put off past the
-    // next tick each time, so it wakes only once the ticks stop.
+    // title too: a tick takes a step once one is due and the title is two
+    // device pixels further or in a rest, and the title's own
+    // clock is put off past the next tick each time, so it wakes only once
+    // the ticks stop.
     function test_title_follows_the_main_windows_ticks_data() {
         return [
             { tag: "scale 1", scale: 1, overflow: 150 },
@@ -268,11 +296,16 @@ TestCase {
         let lowest = 0
         let steps = 0
         for (let now = start + 40; now < start + period + 400; now += 40) {
+            const due = panel.clock_ms + panel.title_wait_at(panel.clock_ms)
             panel.follow_clock_at(now)
             const offset = panel.title_offset
             fuzzyCompare(offset * data.scale, Math.round(offset * data.scale), 1e-9)
-            // Never more than a tick behind where the clock puts it.
-            verify(Math.abs(offset - panel.title_offset_at(now)) * data.scale < 2 + 1e-9, "behind at " + (now - start))
+            // No step before it is due, less half a tick; and never further
+            // behind than a step and a tick.
+            if (panel.clock_ms === now)
+                verify(now + 20 >= due, "a step at " + (now - start) + " due at " + (due - start))
+            verify(Math.abs(offset - panel.title_offset_at(now)) <= (panel.kTitleStepMs + 40) * ov / t + 1 / data.scale,
+                   "behind at " + (now - start))
             if (offset !== last) {
                 ++steps
                 const to_a_rest = offset === 0 || Math.abs(offset + ov) <= 0.5 / data.scale

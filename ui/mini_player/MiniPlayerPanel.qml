@@ -52,9 +52,19 @@ Rectangle {
     // The animation clock in ms; it ticks only while the title scrolls, and
     // only when the title is due to move.
     property real clock_ms: 0
+    // While the title moves it steps every 80 ms, every other tick of the
+    // main window's 40 ms animation clock, whatever the device scale: each
+    // frame costs two wake-ups (the clock's and the compositor's return of
+    // the frame before), so a step of a fixed time keeps that cost the same
+    // at every scale, where a step of a fixed count of device pixels grew
+    // with it.
+    readonly property int kTitleStepMs: 80
     // How long the title's own clock waits past a due step for the main
-    // window's next tick (every 40 ms while it runs).
+    // window's next tick.
     readonly property int kMainClockGraceMs: 45
+    // A tick of the main window this close before a due step takes it: the
+    // ticks come 40 ms apart, so a step waits no more than half of one.
+    readonly property int kMainTickSlackMs: 20
     property real title_scroll_start: 0
     readonly property bool title_scrolls: title_overflow > 0 && title_scroll_active
     readonly property real title_offset: title_scrolls ? title_offset_at(clock_ms) : 0
@@ -116,10 +126,9 @@ Rectangle {
     }
 
     // How long after animation time `now` the clock ticks next: at the end
-    // of a rest, and while the title moves once it has gone two device
-    // pixels further, but no sooner than the main window's 40 ms animation
-    // step. Each frame costs two wake-ups, the clock's and the compositor's
-    // return of the frame before, so the title costs no more of them than
+    // of a rest, and while the title moves a step of `kTitleStepMs` later,
+    // or later still for a title so slow that it would not have gone two
+    // device pixels further by then, so it never costs more wake-ups than
     // the pixels it moves.
     function title_wait_at(now: real): real {
         const t = title_scroll_time
@@ -128,7 +137,7 @@ Rectangle {
             return 1800 - h
         if (h >= 1800 + t && h < 2800 + t)
             return 2800 + t - h
-        return Math.max(40, Math.ceil(2 * t / Math.max(title_overflow * pixel_scale, 1)))
+        return Math.max(kTitleStepMs, Math.ceil(2 * t / Math.max(title_overflow * pixel_scale, 1)))
     }
 
     function title_rests_at(now: real): bool {
@@ -137,10 +146,12 @@ Rectangle {
     }
 
     // A tick of the main window's animation clock: the title takes it when
-    // it has gone two device pixels further, or into a rest, since its last
-    // step, and its own clock stands by, ticking only once the main
-    // window's ticks stop. So while both titles scroll the program wakes
-    // once for the two, and the compositor composes both frames together.
+    // its next step is due and the title has gone two device pixels further,
+    // or into a rest, since its last step (a tick just past a rest's end
+    // would move it less), and its own clock stands by, ticking only once
+    // the main window's ticks stop. So while both titles scroll the program
+    // wakes once for the two, and the compositor composes both frames
+    // together.
     function follow_clock() {
         follow_clock_at(Date.now())
     }
@@ -148,8 +159,9 @@ Rectangle {
     function follow_clock_at(now: real) {
         if (!title_scrolls)
             return
+        const due = now + kMainTickSlackMs >= clock_ms + title_wait_at(clock_ms)
         const moved = Math.abs(title_offset_at(now) - title_offset) * pixel_scale
-        if (moved >= 2 || (moved >= 1 && title_rests_at(now)))
+        if (due && (moved >= 2 || (moved >= 1 && title_rests_at(now))))
             clock_ms = now
         title_clock.interval = Math.max(clock_ms + title_wait_at(clock_ms) - now, 0) + kMainClockGraceMs
         title_clock.restart()
