@@ -17,16 +17,20 @@ Status os_error(const char* what) { return Status::failure(std::string(what) + "
 
 }  // namespace
 
-std::string error_log_line(ErrorCode code, std::time_t now) {
+std::string error_log_line(ErrorCode code, std::time_t now, ErrorCause cause) {
   const long long seconds = now < 0 ? 0 : static_cast<long long>(now);
   std::string line = std::to_string(seconds);
   line += ' ';
   line += error_code_name(code);
+  if (cause != ErrorCause::unknown) {
+    line += ' ';
+    line += kErrorCauseNames[static_cast<std::size_t>(cause)];
+  }
   line += '\n';
   return line;
 }
 
-Status log_error_code(ErrorCode code) {
+Status log_error_code(ErrorCode code, ErrorCause cause) {
   const auto dir = settings::config_dir();
   if (!dir) return Status::failure("No hay directorio de configuración");
   const auto path = *dir / "errors.log";
@@ -61,7 +65,7 @@ Status log_error_code(ErrorCode code) {
 
   if (static_cast<std::uint64_t>(st.st_size) > kErrorLogLimit && ::ftruncate(fd, 0) != 0) return fail("ftruncate");
 
-  const std::string line = error_log_line(code, std::time(nullptr));
+  const std::string line = error_log_line(code, std::time(nullptr), cause);
   const ssize_t written = ::write(fd, line.data(), line.size());
   if (written != static_cast<ssize_t>(line.size())) return fail("write");
   if (::close(fd) != 0) return os_error("close");

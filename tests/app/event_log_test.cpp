@@ -116,6 +116,13 @@ TEST(EventLogLine, FormatsSecondsAndCode) {
   EXPECT_EQ(error_log_line(ErrorCode::audio_engine_failed, 0), "0 audio_engine_failed\n");
   // A clock before 1970 writes 0.
   EXPECT_EQ(error_log_line(ErrorCode::update_launch_failed, -86400), "0 update_launch_failed\n");
+  // A known cause follows the code as its word.
+  EXPECT_EQ(error_log_line(ErrorCode::library_write_failed, 1700000000, ErrorCause::library_busy),
+            "1700000000 library_write_failed library_busy\n");
+  EXPECT_EQ(error_log_line(ErrorCode::library_write_failed, 5, ErrorCause::no_library),
+            "5 library_write_failed no_library\n");
+  EXPECT_EQ(error_log_line(ErrorCode::library_read_failed, 5, ErrorCause::database_error),
+            "5 library_read_failed database_error\n");
 }
 
 TEST(EventLogLine, CodesKeepTheirFixedIndexes) {

@@ -1,7 +1,6 @@
 #include "app/catalog/song_actions.h"
 
 #include "app/catalog/queries.h"
-#include "app/event_log.h"
 #include "library/track_records.h"
 
 namespace melvo::catalog {
@@ -58,17 +57,20 @@ void SongActions::play_track(std::int64_t id) {
 void SongActions::toggle_favorite(std::int64_t id) {
   const auto song = shown_song(id);
   if (!song) return;
-  auto added = db_ == nullptr ? Result<std::optional<bool>>::failure("sin biblioteca")
-                              : library::toggle_favorite(*db_, song->first);
-  if (!added) {
-    (void)app::log_error_code(app::ErrorCode::library_write_failed);
-    view_.host().show_notice("No se pudo actualizar Favoritos");
-  } else if (!*added) {
-    view_.host().show_notice("La canción ya no está en la biblioteca");
-  } else {
-    view_.host().show_notice(**added ? "Canción añadida a Favoritos" : "Canción quitada de Favoritos");
-  }
-  refresh_in_place();
+  using Added = std::optional<bool>;
+  writes_.run<Added>(
+      [track = song->first](library::Database& db) { return library::toggle_favorite(db, track); },
+      [this](Result<Added> added, playlists::WriteEnd end) {
+        if (!added) {
+          playlists::log_write_failure(db_, end);
+          view_.host().show_notice(playlists::failure_notice(end, "No se pudo actualizar Favoritos"));
+        } else if (!*added) {
+          view_.host().show_notice("La canción ya no está en la biblioteca");
+        } else {
+          view_.host().show_notice(**added ? "Canción añadida a Favoritos" : "Canción quitada de Favoritos");
+        }
+        refresh_in_place();
+      });
 }
 
 void SongActions::enqueue_track(std::int64_t id) {
@@ -78,16 +80,18 @@ void SongActions::enqueue_track(std::int64_t id) {
     view_.host().show_notice(kUnavailable);
     return;
   }
-  playlists::Queue& queue = queue_.queue();
-  auto added = queue.append_track(song->first);
-  if (!added) {
-    (void)app::log_error_code(app::ErrorCode::library_write_failed);
-    view_.host().show_notice("No se pudo añadir la canción a la cola");
-    return;
-  }
-  queue_.queue_changed(queue.length());
-  view_.host().show_notice(*added ? "Canción añadida a la cola sin iniciar reproducción"
-                                  : "La canción ya estaba en la cola");
+  writes_.run<bool>(
+      [this, track = song->first](library::Database&) { return queue_.queue().append_track(track); },
+      [this](Result<bool> added, playlists::WriteEnd end) {
+        if (!added) {
+          playlists::log_write_failure(db_, end);
+          view_.host().show_notice(playlists::failure_notice(end, "No se pudo añadir la canción a la cola"));
+          return;
+        }
+        queue_.queue_changed(queue_.queue().length());
+        view_.host().show_notice(*added ? "Canción añadida a la cola sin iniciar reproducción"
+                                        : "La canción ya estaba en la cola");
+      });
 }
 
 void SongActions::reveal_track(std::int64_t id) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/catalog/view.h"
+#include "app/playlists/db_util.h"
 #include "app/playlists/playback_collection.h"
 #include "app/playlists/queue.h"
 #include "library/sqlite.h"
@@ -38,7 +39,9 @@ class RevealPort {
 
 // The song actions of the library lists, on the UI thread's connection
 // (null when the library could not be opened). Songs arrive as their
-// library id and are found through the view's track paths.
+// library id and are found through the view's track paths. A favourite or
+// a queued song that another program's hold on the library keeps waiting
+// is told when it is written, or when the wait is given up.
 class SongActions {
  public:
   SongActions(CatalogView& view, library::Database* db, PlaybackPort& playback, QueuePort& queue, RevealPort& reveal)
@@ -61,6 +64,7 @@ class SongActions {
   PlaybackPort& playback_;
   QueuePort& queue_;
   RevealPort& reveal_;
+  playlists::WaitingWrites writes_{db_};
 };
 
 }  // namespace melvo::catalog

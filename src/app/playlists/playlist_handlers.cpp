@@ -350,8 +350,8 @@ void PlaylistHandlers::prepare_chosen_cover(const std::string& path, int token) 
   prepare_cover_image(CoverRequest{QString::fromStdString(path), token, window_},
                       [this, alive = std::weak_ptr<int>(alive_)](int t, const QByteArray& png) {
                         if (alive.expired()) return;
-                        if (deliver_cover_) {
-                          deliver_cover_([this, t, png] { apply_cover_image(t, png); });
+                        if (deliver_late_) {
+                          deliver_late_([this, t, png] { apply_cover_image(t, png); });
                           return;
                         }
                         apply_cover_image(t, png);
@@ -378,25 +378,40 @@ bool PlaylistHandlers::save_playlist_details(const std::string& name, std::int64
   } else if (std::holds_alternative<CoverRemove>(pending_)) {
     cover.kind = CoverChange::Kind::Remove;
   }
-  auto saved = db_ == nullptr || !trimmed ? Result<std::int64_t>::failure("no library or no name")
-                                          : playlists::save_playlist_details(*db_, id, *trimmed, text, cover);
-  if (!saved) {
+  if (db_ == nullptr || !trimmed) {
     host_.show_notice(kDetailsFailed);
     return false;
   }
-  if (id < 0) {
-    host_.open_collection(kPlaylistKind, *trimmed, std::to_string(*saved));
-  } else {
-    const Browsing browsed = host_.browsing();
-    host_.set_collection(browsed.catalog_filter_kind, *trimmed, browsed.catalog_filter_value);
-    host_.set_open_playlist(browsed.open_playlist_id, *trimmed);
-    if (state_.playing_playlist_id == id) state_.playing_playlist_name = *trimmed;
-    if (state_.picker.picker_playlist_id == id) state_.picker.picker_playlist_name = *trimmed;
-    host_.refresh_view(std::max<std::int64_t>(browsed.catalog_page_start, 0));
-  }
-  load_playlist_editor();
-  host_.show_notice(id < 0 ? "PlayList local creada" : "PlayList actualizada");
-  return true;
+  // Set once the answer was told: a save that waits for the library is
+  // taken as given, and its answer told when it comes.
+  auto saved_now = std::make_shared<std::optional<bool>>();
+  writes_.run<std::int64_t>(
+      [id, name = *trimmed, text, cover](library::Database& db) {
+        return playlists::save_playlist_details(db, id, name, text, cover);
+      },
+      [this, id, name = *trimmed, saved_now](Result<std::int64_t> saved, WriteEnd end) {
+        *saved_now = saved.is_ok();
+        if (!saved) {
+          if (end.held) log_write_failure(db_, end);
+          return host_.show_notice(failure_notice(end, kDetailsFailed));
+        }
+        if (id < 0) {
+          host_.open_collection(kPlaylistKind, name, std::to_string(*saved));
+        } else {
+          // An answer that waited may find another page open.
+          const Browsing browsed = host_.browsing();
+          if (browsed.open_playlist_id == id) {
+            host_.set_collection(browsed.catalog_filter_kind, name, browsed.catalog_filter_value);
+            host_.set_open_playlist(browsed.open_playlist_id, name);
+            host_.refresh_view(std::max<std::int64_t>(browsed.catalog_page_start, 0));
+          }
+          if (state_.playing_playlist_id == id) state_.playing_playlist_name = name;
+          if (state_.picker.picker_playlist_id == id) state_.picker.picker_playlist_name = name;
+        }
+        load_playlist_editor();
+        host_.show_notice(id < 0 ? "PlayList local creada" : "PlayList actualizada");
+      });
+  return saved_now->value_or(true);
 }
 
 }  // namespace melvo::playlists

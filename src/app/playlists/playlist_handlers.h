@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include "app/playlists/collections.h"
+#include "app/playlists/db_util.h"
 #include "app/playlists/queue_handlers.h"
 #include "app/playlists/window.h"
 #include "library/sqlite.h"
@@ -81,11 +82,17 @@ class PlaylistHandlers {
   void clear_pending_cover();
   void pick_cover_image(int token);
   void apply_cover_image(int token, const QByteArray& png);
-  // A prepared cover arrives outside any of the window's callbacks; the
-  // shell runs it the way it runs them, so the state it changes reaches
-  // the window. Without a delivery the result applies at once.
-  using CoverDelivery = std::function<void(std::function<void()> apply)>;
-  void set_cover_delivery(CoverDelivery deliver) { deliver_cover_ = std::move(deliver); }
+  // A prepared cover, and the answer of a write that waited for another
+  // program's hold on the library, arrive outside any of the window's
+  // callbacks; the shell runs them the way it runs those, so the state
+  // they change reaches the window. Without a delivery they apply at once.
+  using LateDelivery = std::function<void(std::function<void()> apply)>;
+  void set_late_delivery(LateDelivery deliver) {
+    writes_.set_delivery(deliver);
+    deliver_late_ = std::move(deliver);
+  }
+  // False when the save failed at once; true when it was saved, or waits
+  // for the library and is told when it ends.
   bool save_playlist_details(const std::string& name, std::int64_t id, const std::string& description);
 
   // M3U files: each asks for a file and returns; the work is done with the
@@ -127,7 +134,8 @@ class PlaylistHandlers {
   PickerSelection picked_;
   collections::FolderSelection folders_;
   PendingCover pending_;
-  CoverDelivery deliver_cover_;
+  LateDelivery deliver_late_;
+  WaitingWrites writes_{db_};
   // Cover results and dialog answers check this before they reach the
   // handlers.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -284,7 +284,7 @@ void PlaylistWiring::register_callbacks() {
   h.on(mw::add_track_to_playlist, run([&p](qint64 id) { p.add_track_to_playlist(id); }));
   h.on(mw::enqueue_collection, run([&p] { p.enqueue_collection(); }));
   // A prepared cover changes the editor's state as a callback would.
-  p.set_cover_delivery([this](std::function<void()> apply) { in_handler(std::move(apply)); });
+  p.set_late_delivery([this](std::function<void()> apply) { in_handler(std::move(apply)); });
   h.on(mw::pick_cover_image, run([&p](int token) { p.pick_cover_image(token); }));
   h.on(mw::delete_playlist, run([&p] { p.delete_playlist(); }));
   h.on(mw::export_m3u, run([&p] { p.export_m3u(); }));
