@@ -41,7 +41,15 @@ Result<std::optional<RecentPlay>> record_recent_play(Database& db, std::string_v
 Result<bool> take_back_recent_play(Database& db, const RecentPlay& play);
 Status clear_recent_plays(Database& db);
 
-// `reason` is "missing" or "damaged"; a newer reason replaces an older one.
+// The reasons a track's file is marked: it could not be opened, or its
+// audio could not be decoded. A folder scan keeps a damaged mark while the
+// file's size and modification time are unchanged, and drops a missing
+// mark once the file is there again.
+inline constexpr std::string_view kIssueMissing = "missing";
+inline constexpr std::string_view kIssueDamaged = "damaged";
+
+// `reason` is kIssueMissing or kIssueDamaged; a newer reason replaces an
+// older one.
 Status record_track_issue(Database& db, std::string_view path, std::string_view reason);
 Status forget_track_issue(Database& db, std::string_view path);
 

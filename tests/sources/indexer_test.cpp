@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "app/sources/scan.h"
 #include "app/sources/sources.h"
 #include "platform/linux/threads.h"
 #include "sources_fixtures.h"
@@ -131,6 +132,49 @@ TEST_F(IndexerThread, WatchedLibraryReportsOnlyChanges) {
   EXPECT_TRUE(events_within(h, 600ms).empty());
   send(h, RescanFolders{});
   EXPECT_EQ(next(h), IndexerEvent::of(1, true));
+}
+
+// The watch's passes keep the marks of files that did not change, so a
+// song found damaged is not tried again a minute later; the pass that sees
+// the file rewritten, or a missing file back, drops its mark.
+TEST_F(IndexerThread, WatchPassesKeepTheMarksOfUnchangedFiles) {
+  make_song(music_ + "/fixed.wav", "Fixed");
+  make_song(music_ + "/back.wav", "Back");
+  // Indexed before the watch starts, so that its passes are quiet.
+  VanishedSet vanished;
+  ASSERT_EQ(scan_folder_source(db(), music_, {}, vanished).value(), IndexerEvent::of(4, true));
+  IndexerHandle h = spawn(100ms);
+  // Its first command opens the connection the watch runs on.
+  send(h, IndexFiles{});
+  EXPECT_EQ(next(h), IndexerEvent::of(0, true));
+  const fs::path aside = dirs().work / "back.wav";
+  fs::rename(music_ + "/back.wav", aside);
+  EXPECT_EQ(next(h), IndexerEvent::of(1, true));
+  const auto mark = [&](const std::string& file, const char* reason) {
+    ASSERT_TRUE(db().exec("INSERT INTO track_issues(local_path, reason) VALUES ('" + music_ + "/" + file + "', '" +
+                          reason + "')"));
+  };
+  mark("a.wav", "damaged");
+  mark("fixed.wav", "damaged");
+  mark("back.wav", "missing");
+  const auto marked = [&] {
+    return text(db(),
+                "SELECT group_concat(local_path || ' ' || reason, ', ') FROM (SELECT * FROM track_issues "
+                "ORDER BY local_path)");
+  };
+  // Quiet passes go by; the one that sees the new file tells of it. Files
+  // are written aside and put in place at once, so no pass sees half of one.
+  const std::string before = marked();
+  make_song(dirs().work / "c.wav", "C");
+  fs::rename(dirs().work / "c.wav", music_ + "/c.wav");
+  EXPECT_EQ(next(h), IndexerEvent::of(1, true));
+  EXPECT_EQ(marked(), before);
+
+  make_song(dirs().work / "fixed.wav", "Fixed", "", test::AudioFormat::Wav, 2.0);
+  fs::rename(aside, music_ + "/back.wav");
+  fs::rename(dirs().work / "fixed.wav", music_ + "/fixed.wav");
+  EXPECT_EQ(next(h), IndexerEvent::of(1, true));
+  EXPECT_EQ(marked(), music_ + "/a.wav damaged");
 }
 
 // A library that is not watched leaves the indexer asleep with no

@@ -53,6 +53,10 @@ TEST_F(FolderScan, IndexesNestedMusicAndSkipsLinksAndOtherFiles) {
   make_song(at("top.wav"), "Top", "Ana");
   make_song(at("a/b/deep.flac"), "Deep", "", AudioFormat::Flac);
   make_song(at("a/song.ogg"), "Vorbis", "", AudioFormat::OggVorbis);
+  // Tagged by two programs, one writing in front and one behind.
+  make_song(at("a/tagged.ogg"), "Tagged", "", AudioFormat::OggVorbis, 2.0);
+  test::prepend_id3v2_tag(at("a/tagged.ogg"), 4000);
+  test::append_tag(at("a/tagged.ogg"), test::AppendedTag::id3v2, 20'000);
   make_song(at("a/b/c/track.mp3"), "Mp3", "", AudioFormat::Mp3);
   test::write_file(at("a/broken.mp3"), "not audio");
   fs::resize_file(make_song(at("a/cut.flac"), "Cut", "", AudioFormat::Flac, 2.0), 200);
@@ -62,9 +66,10 @@ TEST_F(FolderScan, IndexesNestedMusicAndSkipsLinksAndOtherFiles) {
   fs::create_symlink(dirs().work / "outside" / "linked.wav", at("link.wav"));
   fs::create_symlink(dirs().work / "outside", at("linkdir"));
 
-  EXPECT_EQ(scan(), IndexerEvent::of(6, true));
-  EXPECT_EQ(link_locators(db(), music_), (std::vector<std::string>{"a/b/c/track.mp3", "a/b/deep.flac", "a/broken.mp3",
-                                                                   "a/cut.flac", "a/song.ogg", "top.wav"}));
+  EXPECT_EQ(scan(), IndexerEvent::of(7, true));
+  EXPECT_EQ(link_locators(db(), music_),
+            (std::vector<std::string>{"a/b/c/track.mp3", "a/b/deep.flac", "a/broken.mp3", "a/cut.flac", "a/song.ogg",
+                                      "a/tagged.ogg", "top.wav"}));
   const auto top = track(db(), at("top.wav"));
   ASSERT_TRUE(top);
   EXPECT_EQ(top->title, "Top");
@@ -74,6 +79,8 @@ TEST_F(FolderScan, IndexesNestedMusicAndSkipsLinksAndOtherFiles) {
   EXPECT_EQ(top->file_size, static_cast<std::int64_t>(fs::file_size(at("top.wav"))));
   EXPECT_EQ(track(db(), at("a/b/c/track.mp3"))->title, "Mp3");
   EXPECT_EQ(track(db(), at("a/song.ogg"))->title, "Vorbis");
+  EXPECT_EQ(track(db(), at("a/tagged.ogg"))->title, "Tagged");
+  EXPECT_EQ(track(db(), at("a/tagged.ogg"))->duration_seconds, 2);
   // Unreadable audio is still listed, under its file name.
   EXPECT_EQ(track(db(), at("a/broken.mp3"))->title, "broken");
   EXPECT_EQ(track(db(), at("a/broken.mp3"))->duration_seconds, std::nullopt);
@@ -269,9 +276,8 @@ TEST_F(FolderScan, ReadersThatSearchedBeforeAScanFindWhatItChanged) {
 }
 
 // An unchanged file may still need a write: a link from this folder (the
-// file was added on its own first) or a playback issue to clear. Files
-// that need none stay untouched.
-TEST_F(FolderScan, UnchangedFilesStillGetTheirLinkAndLoseTheirIssue) {
+// file was added on its own first). Files that need none stay untouched.
+TEST_F(FolderScan, UnchangedFilesStillGetTheirLink) {
   make_song(at("loose.wav"), "Loose tag");
   make_song(at("kept.wav"), "Kept");
   ASSERT_EQ(add_individual_files(db(), {at("loose.wav")}).value(), 1);
@@ -280,14 +286,65 @@ TEST_F(FolderScan, UnchangedFilesStillGetTheirLinkAndLoseTheirIssue) {
   EXPECT_EQ(track(db(), at("loose.wav"))->title, "loose");
   EXPECT_EQ(link_locators(db(), music_), (std::vector<std::string>{"kept.wav", "loose.wav"}));
 
-  ASSERT_TRUE(db().exec("INSERT INTO track_issues(local_path, reason) VALUES ('" + at("kept.wav") + "', 'damaged')"));
   EXPECT_EQ(scan(), IndexerEvent::of(0, true));
-  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM track_issues"), 0);
 
   ASSERT_TRUE(db().exec("DELETE FROM source_tracks WHERE locator = 'kept.wav'"));
   EXPECT_EQ(scan(), IndexerEvent::of(1, true));
   EXPECT_EQ(link_locators(db(), music_), (std::vector<std::string>{"kept.wav", "loose.wav"}));
   EXPECT_EQ(track(db(), at("kept.wav"))->title, "Kept");
+}
+
+// A playback mark stays with the bytes it was made for: a damaged file is
+// passed over until it is written again (a new size or modification
+// time), and a file marked missing is not missing once the walk finds it,
+// changed or not.
+TEST_F(FolderScan, DamagedMarksLastUntilTheFileChangesAndMissingOnesUntilItIsBack) {
+  enum class Change { none, size, time };
+  const struct {
+    const char* file;
+    const char* reason;
+    bool away;  // gone during a scan before it was marked
+    Change change;
+    bool kept;
+  } cases[] = {
+      {"damaged.wav", "damaged", false, Change::none, true},
+      {"damaged-rewritten.wav", "damaged", false, Change::size, false},
+      {"damaged-touched.wav", "damaged", false, Change::time, false},
+      {"missing-back.wav", "missing", true, Change::none, false},
+      {"missing-back-changed.wav", "missing", true, Change::size, false},
+      {"missing-never-gone.wav", "missing", false, Change::none, false},
+  };
+  for (const auto& c : cases) make_song(at(c.file), c.file);
+  make_song(at("plain.wav"), "Plain");
+  ASSERT_EQ(scan(), IndexerEvent::of(std::size(cases) + 1, true));
+  const fs::path aside = dirs().work / "aside";
+  fs::create_directories(aside);
+  for (const auto& c : cases)
+    if (c.away) fs::rename(at(c.file), aside / c.file);
+  EXPECT_EQ(scan(), IndexerEvent::of(2, true));
+  for (const auto& c : cases) {
+    ASSERT_TRUE(
+        db().exec("INSERT INTO track_issues(local_path, reason) VALUES ('" + at(c.file) + "', '" + c.reason + "')"));
+  }
+  // Only unchanged files: the marks stay, but for the one on a file the
+  // walk finds.
+  EXPECT_EQ(scan(), IndexerEvent::of(0, true));
+  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM track_issues"), 5);
+
+  for (const auto& c : cases) {
+    // Moved back, the file keeps its modification time.
+    if (c.away) fs::rename(aside / c.file, at(c.file));
+    if (c.change == Change::size) make_song(at(c.file), c.file, "", AudioFormat::Wav, 2.0);
+    if (c.change == Change::time) {
+      const struct utimbuf times { 1'000'000'000, 1'000'000'000 };
+      ASSERT_EQ(utime(at(c.file).c_str(), &times), 0);
+    }
+  }
+  EXPECT_EQ(scan(), IndexerEvent::of(3, true));
+  for (const auto& c : cases) {
+    EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM track_issues WHERE local_path = '" + at(c.file) + "'"), c.kept ? 1 : 0)
+        << c.file;
+  }
 }
 
 TEST_F(FolderScan, WritesSixtyFourFilesPerTransaction) {

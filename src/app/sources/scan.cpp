@@ -13,6 +13,7 @@
 #include "app/sources/music_files.h"
 #include "app/sources/tag_readers.h"
 #include "library/database.h"
+#include "library/track_records.h"
 #include "util/regular_file.h"
 
 namespace melvo::sources {
@@ -37,10 +38,16 @@ constexpr std::string_view kFindTrack = "SELECT id, file_size, modified_seconds 
 
 // The stored row of a walked file together with what a batch would write
 // besides it: whether the source already links the track and whether the
-// path has a playback issue to clear.
+// path is marked missing (?3), which the walk that found it disproves.
 constexpr std::string_view kProbeTrack =
     "SELECT id, file_size, modified_seconds, EXISTS(SELECT 1 FROM source_tracks WHERE source_id = ?2 AND track_id = "
-    "tracks.id), EXISTS(SELECT 1 FROM track_issues WHERE local_path = ?1) FROM tracks WHERE local_path = ?1";
+    "tracks.id), EXISTS(SELECT 1 FROM track_issues WHERE local_path = ?1 AND reason = ?3) FROM tracks WHERE "
+    "local_path = ?1";
+
+// A file found by the walk is not missing (?3). A damaged mark goes only
+// with a new size or modification time (?2: the row was written): the same
+// bytes would fail again, so the file is passed over until it changes.
+constexpr std::string_view kClearIssue = "DELETE FROM track_issues WHERE local_path = ?1 AND (?2 != 0 OR reason = ?3)";
 
 constexpr std::string_view kIsExcluded = "SELECT EXISTS(SELECT 1 FROM excluded_tracks WHERE local_path = ?1)";
 constexpr std::string_view kAnyExcluded = "SELECT EXISTS(SELECT 1 FROM excluded_tracks)";
@@ -102,7 +109,7 @@ struct ScanStatements {
         {&out->upsert, kUpsertTrack},
         {&out->link, "INSERT OR IGNORE INTO source_tracks(source_id, track_id, locator) VALUES (?1, ?2, ?3)"},
         {&out->seen, kInsertSeen},
-        {&out->clear_issue, "DELETE FROM track_issues WHERE local_path = ?1"},
+        {&out->clear_issue, kClearIssue},
     };
     for (const auto& [stmt, sql] : all) {
       auto prepared = db.prepare(sql);
@@ -131,8 +138,8 @@ struct PreparedBatch {
   std::vector<Candidate> candidates;
   std::vector<std::size_t> to_read;  // the candidates whose tags are read
   // False when, as the first pass saw the library, every file is unchanged
-  // and linked and has no issue: the write pass would only note the files
-  // as seen, so no write transaction is needed.
+  // and linked and none is marked missing: the write pass would only note
+  // the files as seen, so no write transaction is needed.
   bool needs_write = false;
 };
 
@@ -217,7 +224,7 @@ Result<std::unique_ptr<PreparedBatch>> prepare_folder_batch(Database& db, ScanSt
     Candidate c{path, std::move(*rel), clamped_size(st), modified_seconds(st), std::nullopt};
 
     probe.reset();
-    probe.bind(1, path).bind(2, **source);
+    probe.bind(1, path).bind(2, **source).bind(3, library::kIssueMissing);
     auto row = probe.step();
     if (!row) return row.status();
     std::optional<StoredTrack> stored;
@@ -303,7 +310,10 @@ Result<std::uint64_t> write_folder_batch(Database& db, ScanStatements& stmts, Pr
     stmts.seen.reset();
     if (Status s = stmts.seen.bind(1, source_id).bind(2, c.rel).run(); !s) return s;
     stmts.clear_issue.reset();
-    if (Status s = stmts.clear_issue.bind(1, c.path).run(); !s) return s;
+    if (Status s =
+            stmts.clear_issue.bind(1, c.path).bind(2, std::int64_t{written}).bind(3, library::kIssueMissing).run();
+        !s)
+      return s;
     if (linked || written) ++changes;
   }
   if (Status s = stmts.figures.add(); !s) return s;
