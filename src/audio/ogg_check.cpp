@@ -19,6 +19,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "audio/appended_tags.h"
+#include "util/regular_file.h"
 
 namespace melvo::audio {
 namespace {
@@ -149,27 +150,100 @@ std::optional<LastPage> last_page(int fd, off_t end, std::size_t tail_limit) {
   return std::nullopt;
 }
 
-size_t read_file(void* to, size_t size, size_t count, void* file) {
-  return std::fread(to, size, count, static_cast<std::FILE*>(file));
+// Where an Ogg file's pages end, before the tags appended behind them,
+// and the last whole page there.
+struct PagesEnd {
+  off_t end = 0;
+  std::optional<LastPage> last;
+  bool only_tags_after = false;  // nothing but tags follows the last page
+  // Its audio is all there: the last page ends its logical stream, or
+  // nothing but tags follows it.
+  bool whole() const { return last && (last->end_of_stream || only_tags_after); }
+};
+
+PagesEnd pages_end(int fd, off_t size) {
+  PagesEnd out{end_before_appended_tags(fd, size), std::nullopt, false};
+  const auto look = [&] {
+    out.last = last_page(fd, out.end, kTailLimit);
+    out.only_tags_after =
+        out.last && (out.last->end == out.end || id3v2_tags_ending_at(fd, out.last->end, out.last->end, out.end));
+  };
+  look();
+  if (!out.whole()) {
+    // ID3v2 tags without a footer are found only by their header, which a
+    // large one (a cover picture) puts far before the end.
+    const off_t from = std::max<off_t>(0, out.end - kTagSearchLimit);
+    if (const std::optional<off_t> tags = id3v2_tags_ending_at(fd, from, out.end - 10, out.end)) {
+      out.end = *tags;
+      look();
+    }
+  }
+  return out;
 }
-int seek_file(void* file, ogg_int64_t offset, int whence) {
-  return std::fseek(static_cast<std::FILE*>(file), static_cast<long>(offset), whence);
+
+// Where an Ogg stream starts behind an ID3v2 tag some taggers put in front
+// of it; 0 for a file without one.
+off_t behind_front_tag(int fd) {
+  unsigned char head[10] = {};
+  if (pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head) || std::memcmp(head, "ID3", 3) != 0)
+    return 0;
+  const off_t size = id3v2_tag_size(head);
+  char magic[4] = {};
+  return pread(fd, magic, sizeof magic, size) == static_cast<ssize_t>(sizeof magic) &&
+                 std::memcmp(magic, "OggS", 4) == 0
+             ? size
+             : 0;
 }
-long tell_file(void* file) { return std::ftell(static_cast<std::FILE*>(file)); }
+
+// The part of a file libvorbisfile reads: its Ogg pages, without the tags
+// in front of and behind them.
+struct PagesView {
+  int fd = -1;  // owned
+  off_t from = 0;
+  off_t end = 0;
+  off_t pos = 0;  // from `from`
+  PagesView(int owned_fd) : fd(owned_fd) {}
+  PagesView(const PagesView&) = delete;
+  PagesView& operator=(const PagesView&) = delete;
+  ~PagesView() { close(fd); }
+};
+
+size_t read_view(void* to, size_t size, size_t count, void* user) {
+  auto* v = static_cast<PagesView*>(user);
+  if (size == 0) return 0;
+  const off_t want = std::min<off_t>(static_cast<off_t>(size * count), v->end - v->from - v->pos);
+  if (want <= 0) return 0;
+  const ssize_t got = pread(v->fd, to, static_cast<std::size_t>(want), v->from + v->pos);
+  if (got <= 0) return 0;
+  v->pos += got;
+  return static_cast<size_t>(got) / size;
+}
+int seek_view(void* user, ogg_int64_t offset, int whence) {
+  auto* v = static_cast<PagesView*>(user);
+  const off_t base = whence == SEEK_CUR ? v->pos : whence == SEEK_END ? v->end - v->from : 0;
+  if (base + offset < 0 || base + offset > v->end - v->from) return -1;
+  v->pos = static_cast<off_t>(base + offset);
+  return 0;
+}
+long tell_view(void* user) { return static_cast<long>(static_cast<PagesView*>(user)->pos); }
 
 }  // namespace
 
 std::optional<OggVorbisLength> ogg_vorbis_length(const std::string& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"), &std::fclose);
-  if (!file) return std::nullopt;
   struct stat st {};
-  if (fstat(fileno(file.get()), &st) != 0) return std::nullopt;
-  const std::optional<LastPage> last = last_page(fileno(file.get()), st.st_size, kMaxPage);
-  if (!last || last->end != st.st_size || !last->end_of_stream) return std::nullopt;
-  // The library closes nothing: the file stays ours.
-  const ov_callbacks callbacks{read_file, seek_file, nullptr, tell_file};
+  FileRefusal refusal{};
+  const int fd = open_regular_file(path, st, refusal);
+  if (fd < 0) return std::nullopt;
+  PagesView view(fd);
+  // Only a stream that ends with its last page, behind which nothing but
+  // tags stands: anything else is left to the library.
+  const PagesEnd tail = pages_end(fd, st.st_size);
+  if (!tail.last || !tail.last->end_of_stream || !tail.only_tags_after) return std::nullopt;
+  view.from = behind_front_tag(fd);
+  view.end = tail.last->end;
+  const ov_callbacks callbacks{read_view, seek_view, nullptr, tell_view};
   OggVorbis_File vf;
-  if (ov_open_callbacks(file.get(), &vf, nullptr, 0, callbacks) != 0) return std::nullopt;
+  if (ov_open_callbacks(&view, &vf, nullptr, 0, callbacks) != 0) return std::nullopt;
   std::optional<OggVorbisLength> length;
   const vorbis_info* info = ov_info(&vf, -1);
   const ogg_int64_t frames = ov_pcm_total(&vf, -1);
@@ -182,23 +256,10 @@ std::optional<OggVorbisLength> ogg_vorbis_length(const std::string& path) {
 OggStreamEnd ogg_stream_end(int fd) {
   struct stat st {};
   if (fstat(fd, &st) != 0) return {};
-  off_t end = end_before_appended_tags(fd, st.st_size);
-  std::optional<LastPage> last = last_page(fd, end, kTailLimit);
-  const auto ends_stream = [&] {
-    return last && (last->end_of_stream || last->end == end || id3v2_tags_ending_at(fd, last->end, last->end, end));
-  };
-  if (!ends_stream()) {
-    // ID3v2 tags without a footer are found only by their header, which a
-    // large one (a cover picture) puts far before the end.
-    const off_t from = std::max<off_t>(0, end - kTagSearchLimit);
-    if (const std::optional<off_t> tags = id3v2_tags_ending_at(fd, from, end - 10, end)) {
-      end = *tags;
-      last = last_page(fd, end, kTailLimit);
-    }
-  }
-  if (!ends_stream()) return {};
+  const PagesEnd tail = pages_end(fd, st.st_size);
+  if (!tail.whole()) return {};
   // A granule of all ones marks a page on which no packet ends.
-  return {true, last->granule == ~std::uint64_t{0} ? 0 : last->granule};
+  return {true, tail.last->granule == ~std::uint64_t{0} ? 0 : tail.last->granule};
 }
 
 bool ogg_vorbis_broken(int fd) {

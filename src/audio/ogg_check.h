@@ -32,7 +32,9 @@ OggStreamEnd ogg_stream_end(int fd);
 // The sample frames and rate of an Ogg Vorbis file that holds one stream
 // and ends with that stream's last page, read from the page granules with
 // no decoder set-up (libsndfile's open builds the whole decoder for it,
-// most of a scan's time for such files). None for anything else: a
+// most of a scan's time for such files). Tags in front of the stream (an
+// ID3v2 tag) and behind its last page (those `end_before_appended_tags`
+// knows, and ID3v2 tags) are passed over. None for anything else: a
 // chained or multiplexed file, a file cut short or followed by other
 // bytes, a broken one; the library decides those as before.
 struct OggVorbisLength {

@@ -238,6 +238,14 @@ TEST(DamagedAudio, AStreamThatStopsShortOfWhatItsFileDeclaresEndsAsFailed) {
        AppendedTag::id3v2,
        200},
       {"ogg with an ID3v2 tag in front", AudioFormat::OggVorbis, Made::id3v2_in_front, {}, 0, false},
+      {"ogg with ID3v2 tags in front and behind",
+       AudioFormat::OggVorbis,
+       Made::id3v2_in_front,
+       {},
+       0,
+       false,
+       AppendedTag::id3v2,
+       200},
       // A footer no tag stands behind is no tag: what it claims is sound.
       {"mp3 without an Info frame, an APE footer claiming half of it",
        AudioFormat::Mp3,
@@ -305,7 +313,8 @@ TEST(DamagedAudio, AStreamThatStopsShortOfWhatItsFileDeclaresEndsAsFailed) {
       continue;
     }
     // The length is the one the file declares, wherever its frames end.
-    if (const auto length = r.decoder->total_duration(); length && c.made == Made::fixture) {
+    if (const auto length = r.decoder->total_duration();
+        length && (c.made == Made::fixture || c.made == Made::id3v2_in_front)) {
       EXPECT_NEAR(length->seconds(), 10.0, 0.01);
     }
     const std::size_t played = test::drain(*r.decoder).size() / r.decoder->channels();

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,34 @@ TEST(TrackTags, LengthOfWholeSecondsAndUnderOneSecond) {
     EXPECT_EQ(read_track_tags(fixture("long" + ext, format, 4.2)).duration_seconds, 4);
     // Under a second rounds down to 0, which counts as unknown.
     EXPECT_EQ(read_track_tags(fixture("short" + ext, format, 0.4)).duration_seconds, std::nullopt);
+  }
+}
+
+// Taggers put ID3v2 tags in front of any file and append tags behind it;
+// an Ogg's length still comes from its stream, wherever the tags stand,
+// and its Vorbis comments are still read.
+TEST(TrackTags, OggTaggedInFrontAndBehindKeepsItsLength) {
+  using test::AppendedTag;
+  const struct {
+    const char* name;
+    bool front;
+    std::optional<AppendedTag> behind;
+  } cases[] = {
+      {"front", true, {}},
+      {"behind", false, AppendedTag::id3v2},
+      {"front and behind", true, AppendedTag::id3v2},
+      {"front, APE behind", true, AppendedTag::ape},
+  };
+  test::FixtureTags t;
+  t.title = "Entre etiquetas";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = fixture(std::string(c.name) + ".ogg", AudioFormat::OggVorbis, 3.5, t);
+    if (c.front) test::prepend_id3v2_tag(path, 4000);
+    if (c.behind) test::append_tag(path, *c.behind, 20'000);
+    const TrackTags tags = read_track_tags(path);
+    EXPECT_EQ(tags.duration_seconds, 3);
+    EXPECT_EQ(tags.title, "Entre etiquetas");
   }
 }
 
