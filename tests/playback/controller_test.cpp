@@ -489,13 +489,15 @@ TEST(NextAvailable, FollowsTheQueueTheCollectionAndTheLibrary) {
   };
   // The length comes from the queue's owner, which reads the table.
   ControllerRig rig;
-  const playlists::Queue queue(&rig.library.db());
+  playlists::Queue queue(&rig.library.db());
   for (const auto& c : cases) {
     rig.library.exec("DELETE FROM queue");
     for (std::uint64_t i = 0; i < c.queue; ++i) {
       const std::string n = std::to_string(i);
       rig.library.exec("INSERT INTO queue(position, path) VALUES (" + n + ", '/music/q" + n + ".wav')");
     }
+    // Written here rather than by the owner: it counts them again.
+    queue.written();
     PlaybackState s;
     s.queue = &queue;
     s.has_next_in_collection = c.has_next;

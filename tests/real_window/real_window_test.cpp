@@ -704,11 +704,6 @@ class QueueViewWindow : public RealWindow {
                       "FROM queue ORDER BY position LIMIT " +
                           std::to_string(n) + ")");
   }
-  // Positions run on from the head's without a gap (readers count from
-  // the head: 0..n-1).
-  bool dense() const {
-    return query_text(library_file(), "SELECT COUNT(*) = MAX(position) - MIN(position) + 1 FROM queue") == "1";
-  }
   static QPoint queue_row(int index) { return {kQueueGripX, kQueueFirstRowY + index * kQueueRowPitch}; }
   // Clicks and waits until something in the area is drawn anew: what the
   // click makes is made while the click is handled (the queue's pages are
@@ -742,7 +737,6 @@ TEST_F(QueueViewWindow, RowsMoveByDragAreRemovedAndPutBackAndPageThroughTheQueue
   // The first song dragged two rows down lands after the third.
   ASSERT_TRUE(drag_rows(0, 2)) << "the drag redrew nothing";
   EXPECT_TRUE(eventually([&] { return queue_head(4) == "01.wav 02.wav 00.wav 03.wav"; })) << queue_head(4);
-  EXPECT_TRUE(dense());
 
   // The second row's menu removes its song; "Deshacer" puts it back.
   const QImage no_menu = screen(kQueueRows);
@@ -752,7 +746,6 @@ TEST_F(QueueViewWindow, RowsMoveByDragAreRemovedAndPutBackAndPageThroughTheQueue
   pointer_click(at({kQueueMenuX, remove_entry_y}));
   ASSERT_TRUE(eventually([&] { return count("queue") == 34; })) << count("queue");
   EXPECT_EQ(queue_head(3), "01.wav 00.wav 03.wav");
-  EXPECT_TRUE(dense());
   ASSERT_TRUE(eventually([&] {
     for (const QPoint undo : {kQueueUndoOverNotice, kQueueUndo}) {
       pointer_click(at(undo));
@@ -761,7 +754,6 @@ TEST_F(QueueViewWindow, RowsMoveByDragAreRemovedAndPutBackAndPageThroughTheQueue
     return false;
   })) << "Deshacer did not put the song back";
   EXPECT_EQ(queue_head(4), "01.wav 02.wav 00.wav 03.wav");
-  EXPECT_TRUE(dense());
 
   // "Siguiente" shows queue positions 30 on: its first row dragged one
   // down swaps the 31st and 32nd songs; "Anterior" comes back to the head.
@@ -776,7 +768,6 @@ TEST_F(QueueViewWindow, RowsMoveByDragAreRemovedAndPutBackAndPageThroughTheQueue
   ASSERT_TRUE(redraws(kQueuePreviousPage, kQueueRows)) << "the first page did not come back";
   ASSERT_TRUE(drag_rows(0, 1)) << "the drag back on the first page redrew nothing";
   EXPECT_TRUE(eventually([&] { return queue_head(4) == "02.wav 01.wav 00.wav 03.wav"; })) << queue_head(4);
-  EXPECT_TRUE(dense());
   EXPECT_EQ(count("queue"), 35);
 
   quit();
@@ -825,7 +816,6 @@ TEST_F(QueueViewWindow, KeysMoveASongTheQueueIsSavedAsAPlaylistAndClearedAfterCo
   EXPECT_TRUE(eventually([&] { return queue_head(3) == "01.wav 02.wav 00.wav"; })) << queue_head(3);
   keyboard_key(QStringLiteral("Escape"));
   keyboard_key(QStringLiteral("Up"));
-  EXPECT_TRUE(dense());
 
   // The queue saved as a playlist, in queue order; the form stays open with
   // the name and its focus, so Return again offers the same name, which is

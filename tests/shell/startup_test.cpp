@@ -21,10 +21,11 @@
 #include "app/main_window/main_window.h"
 #include "app/playback/controller.h"
 #include "app/playback/state.h"
-#include "app/playlists/queue_table.h"
+#include "app/playlists/queue.h"
 #include "app/settings/preferences.h"
 #include "app/shell/context.h"
 #include "app/shell/now_playing_state.h"
+#include "app/shell/panel_state.h"
 #include "app/shell/startup.h"
 #include "app/sources/sources.h"
 #include "library/database.h"
@@ -580,8 +581,8 @@ TEST_F(StartupTest, QueueAndFoldersComeBackFromTheLibrary) {
   EXPECT_EQ(text("playback_source"), "Selección aleatoria de la biblioteca");
 
   library::Database& db = ctx.library->db;
-  ASSERT_TRUE(queue_view::insert_at_position(db, "/music/a.flac", 0));
-  ASSERT_TRUE(queue_view::insert_at_position(db, "/music/b.flac", 1));
+  ASSERT_TRUE(app::queue_of(ctx).insert_at("/music/a.flac", 0));
+  ASSERT_TRUE(app::queue_of(ctx).insert_at("/music/b.flac", 1));
   fs::create_directories(dirs().work / "z");
   fs::create_directories(dirs().work / "m");
   ASSERT_TRUE(sources::add_folder_source(db, (dirs().work / "z").string()));

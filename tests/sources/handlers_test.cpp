@@ -310,15 +310,16 @@ TEST_F(SourceHandlers, ExcludeClosesTheQueueGapAndKeepsTheSelectionInRange) {
             folder + "/4.mp3=1");
   EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM track_issues"), 0);
 
-  // A row in the middle of the queue: the gap closes, and the positions
-  // counted from the head, as every reader counts them, run on unbroken.
+  // A row in the middle of the queue: the songs after it move up a place,
+  // as every reader counts them.
   window_.first = 2;
   on_exclude_track(ctx(), id_of(folder + "/1.mp3"));
-  EXPECT_EQ(text(db(),
-                 "SELECT group_concat((position - (SELECT MIN(position) FROM queue)) || ':' || substr(path, -5), ' ') "
-                 "FROM (SELECT * FROM queue ORDER BY position)"),
-            "0:0.mp3 1:2.mp3 2:3.mp3");
-  EXPECT_EQ(count(db(), "SELECT MAX(position) - MIN(position) + 1 = COUNT(*) FROM queue"), 1);
+  auto page = queue_view::query_queue_page(db(), "", 0);
+  ASSERT_TRUE(page.is_ok());
+  std::string places;
+  for (const queue_view::QueuePageRow& row : *page)
+    places += (places.empty() ? "" : " ") + std::to_string(row.position) + ":" + row.path.substr(row.path.size() - 5);
+  EXPECT_EQ(places, "0:0.mp3 1:2.mp3 2:3.mp3");
   EXPECT_EQ(text(db(), "SELECT restore_as_file FROM excluded_tracks WHERE local_path LIKE '%1.mp3'"), "0");
   EXPECT_EQ(window_.refreshes.back(), 2);
 

@@ -1,6 +1,7 @@
 // The music sources reached through the window's own callbacks.
 #include <algorithm>
 
+#include "app/playlists/queue_table.h"
 #include "app/sources/indexer.h"
 #include "app/sources/sources.h"
 #include "platform/linux/dialogs/file_dialogs.h"
@@ -172,10 +173,9 @@ TEST_F(SourcesWiring, ExcludingASongFromTheLibraryTakesItOutOfTheQueue) {
             QStringLiteral("Canción excluida de la biblioteca; el archivo original se conserva"));
   EXPECT_EQ(qml(*main).get("queue_panel_paths").toStringList(),
             (QStringList{QString::fromStdString(paths[0]), QString::fromStdString(paths[2])}));
-  // The gap is closed: the two songs left hold the first two places.
-  const auto placed = ctx.library->db.query_int("SELECT COUNT(*) FROM queue WHERE position IN (0, 1)");
-  ASSERT_TRUE(placed);
-  EXPECT_EQ(*placed, 2);
+  // The song after it moved up: the two songs left hold the first two places.
+  EXPECT_EQ(queue_view::position_of_path(ctx.library->db, paths[0]).value(), std::optional<std::int64_t>(0));
+  EXPECT_EQ(queue_view::position_of_path(ctx.library->db, paths[2]).value(), std::optional<std::int64_t>(1));
   const auto left = ctx.library->db.query_int("SELECT COUNT(*) FROM tracks");
   ASSERT_TRUE(left);
   EXPECT_EQ(*left, 2);
