@@ -467,16 +467,25 @@ void bench_start_during_queue_write(benchmark::State& state) {
 // player bar's head line and the side panel's first rows. Each iteration
 // takes the next head. The queue is written before, and its log copied
 // into the file, untimed.
-void bench_song_change_long_queue(benchmark::State& state) {
+// A window's connection to the favourites' library with their queue of
+// 99,999 written and its log copied into the file, or the reason there is
+// none. In the program the writer's thread copies the queue's log into the
+// file after its job; here the first change would copy it.
+Result<library::LibraryConnection> long_queue_connection() {
   FavouritesLibrary& lib = favourites_library();
   auto connection = app::connect_library_db(lib.path);
-  if (!connection) return state.SkipWithError("no connection");
+  if (!connection) return connection;
   library::Database& db = connection->db;
   auto written = collections::replace_queue_with_rest(db, playlists::PlaybackCollection{}, lib.started);
-  if (!written || !*written) return state.SkipWithError("queue not written");
-  // In the program the writer's thread copies the queue's log into the
-  // file after its job; here the first song change would copy it.
-  if (!db.checkpoint()) return state.SkipWithError("no checkpoint");
+  if (!written || !*written) return Result<library::LibraryConnection>::failure("queue not written");
+  if (!db.checkpoint()) return Result<library::LibraryConnection>::failure("no checkpoint");
+  return connection;
+}
+
+void bench_song_change_long_queue(benchmark::State& state) {
+  auto connection = long_queue_connection();
+  if (!connection) return state.SkipWithError(connection.message().c_str());
+  library::Database& db = connection->db;
   // Through the queue's owner, as the pump goes: it tells its listeners
   // the new length and head, which the readers after it ask it for.
   playlists::Queue queue(&db);
@@ -503,13 +512,9 @@ void bench_song_change_long_queue(benchmark::State& state) {
 // The other half of each iteration is untimed, so every iteration meets
 // the same queue.
 void bench_queue_middle_edit(benchmark::State& state, bool undo) {
-  FavouritesLibrary& lib = favourites_library();
-  auto connection = app::connect_library_db(lib.path);
-  if (!connection) return state.SkipWithError("no connection");
+  auto connection = long_queue_connection();
+  if (!connection) return state.SkipWithError(connection.message().c_str());
   library::Database& db = connection->db;
-  auto written = collections::replace_queue_with_rest(db, playlists::PlaybackCollection{}, lib.started);
-  if (!written || !*written) return state.SkipWithError("queue not written");
-  if (!db.checkpoint()) return state.SkipWithError("no checkpoint");
   playlists::Queue queue(&db);
   const std::int64_t middle = queue.length() / 2;
   bool ok = true;
