@@ -154,12 +154,15 @@ TEST(LibraryNavigation, FailedPreferenceSaveIsLoggedAndStillRefreshes) {
 }
 
 struct RecordingPorts : PlaybackPort, QueuePort, RevealPort {
-  std::vector<std::pair<std::string, std::optional<PlaybackCollection>>> started;
+  std::vector<std::pair<std::string, std::optional<PlaybackCollection>>> started, kept;
   std::vector<std::int64_t> queue_lengths;
   bool reveal_ok = true;
   std::vector<std::string> revealed;
   void start_track(const std::string& path, std::optional<PlaybackCollection> c) override {
     started.emplace_back(path, std::move(c));
+  }
+  void keep_place(const std::string& path, std::optional<PlaybackCollection> c) override {
+    kept.emplace_back(path, std::move(c));
   }
   playlists::Queue* owner = nullptr;
   playlists::Queue& queue() override { return *owner; }
@@ -259,6 +262,18 @@ TEST(SongActions, PlayTakesTheCollectionOnlyForPlaylistsGenresAndFolders) {
   ASSERT_TRUE(a.ports.started[1].second);
   EXPECT_EQ(a.ports.started[1].second->kind, PlaybackCollection::Kind::Genre);
   EXPECT_EQ(a.ports.started[1].first, a.file);
+
+  // A song whose file is gone is refused, and keeps its place in the genre
+  // it was asked for from.
+  s.catalog_busy = false;
+  std::filesystem::remove(a.file);
+  a.actions.play_track(a.id());
+  EXPECT_EQ(a.ports.started.size(), 2u);
+  ASSERT_EQ(a.ports.kept.size(), 1u);
+  EXPECT_EQ(a.ports.kept[0].first, a.file);
+  ASSERT_TRUE(a.ports.kept[0].second);
+  EXPECT_EQ(a.ports.kept[0].second->kind, PlaybackCollection::Kind::Genre);
+  EXPECT_EQ(a.host.notices, (std::vector<std::string>{"El archivo no está disponible; puedes quitarlo con Supr"}));
 }
 
 TEST(SongActions, RevealAndHistoryMessages) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config_dir.h"
 #include "app/library/resume_point.h"
 #include "app/playback/controller.h"
 #include "app/playlists/queue.h"
@@ -236,6 +237,90 @@ TEST_P(FailedStartPlace, NextGoesOnAfterTheSongThatFailed) {
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 
+// A song refused before the player, its file known missing (its row
+// greyed) or the song already marked damaged, double-clicked in the songs
+// list or a playlist: the refusal is told, nothing starts, and Next starts
+// the song after the refused one, not the library's first song nor the one
+// after the song that played before.
+struct RefusedCase {
+  const char* label;
+  Broken how;
+  From from;
+  std::size_t refused;
+  std::vector<std::size_t> playlist{};
+  std::optional<std::size_t> played_first = std::nullopt;
+  const char* after = "";
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusedCase& c) { return out << c.label; }
+
+class RefusedStartPlace : public Transport, public testing::WithParamInterface<std::tuple<RefusedCase, Press>> {};
+
+TEST_P(RefusedStartPlace, NextGoesOnAfterTheRefusedSong) {
+  const auto& [c, press] = GetParam();
+  start_with(c.refused, c.how);
+  if (HasFatalFailure()) return;
+  const int marks = c.how == Broken::damaged ? 1 : 0;
+  if (c.how == Broken::damaged) {
+    ASSERT_TRUE(ctx.library->db.exec("INSERT INTO track_issues(local_path, reason) VALUES ('" +
+                                     file(c.refused).string() + "', 'damaged')"));
+  }
+  // The song played first ends by itself before Next is pressed.
+  app::settings_state(ctx)->change([](app::ActiveSettings& s) { s.advance_after_track = false; });
+  ctx.controller->set_shuffle(false);
+  if (c.from == From::playlist) {
+    open_playlist(c.playlist);
+  } else {
+    open_view(catalog::ViewKey::Songs);
+  }
+  if (HasFatalFailure()) return;
+  if (c.played_first) {
+    double_click_song(kTitles[*c.played_first]);
+    ASSERT_TRUE(started_one_of({kTitles[*c.played_first]}));
+  }
+  main->set(mw::notice_text, QString());
+  double_click_song(kTitles[c.refused]);
+  ASSERT_TRUE(wait_until([&] {
+    return qml(*main).get("notice_text").toString() ==
+           QStringLiteral("El archivo no está disponible; puedes quitarlo con Supr");
+  })) << qml(*main).get("notice_text").toString().toStdString();
+  EXPECT_NE(shown_title(), kTitles[c.refused]);
+  EXPECT_TRUE(wait_until([&] { return qml(*main).get("can_go_next").toBool(); }));
+  press_next(press);
+  EXPECT_TRUE(started_one_of({c.after})) << shown_title() << " " << int(status());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM track_issues"), marks) << "the refused song was never tried";
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Songs, RefusedStartPlace,
+    testing::Combine(
+        testing::Values(
+            RefusedCase{"missing song, nothing started", Broken::missing, From::songs, 1, {}, {}, "Cierzo"},
+            RefusedCase{"marked song, nothing started", Broken::damaged, From::songs, 2, {}, {}, "Duna"},
+            RefusedCase{"missing song after another played", Broken::missing, From::songs, 2, {}, 0, "Duna"},
+            RefusedCase{"marked song after another played", Broken::damaged, From::songs, 1, {}, 3, "Cierzo"},
+            // The end of the order starts it again from the top.
+            RefusedCase{"missing last song", Broken::missing, From::songs, 3, {}, {}, "Alba"},
+            RefusedCase{"missing song of a playlist", Broken::missing, From::playlist, 1, {2, 1, 3}, {}, "Duna"},
+            // The song that played was the playlist's last: Next goes on
+            // after the refused one instead of ending the playlist.
+            RefusedCase{"marked song of a playlist after another played",
+                        Broken::damaged,
+                        From::playlist,
+                        1,
+                        {0, 1, 3},
+                        3,
+                        "Duna"}),
+        testing::Values(Press::bar, Press::desktop, Press::key)),
+    [](const testing::TestParamInfo<std::tuple<RefusedCase, Press>>& param) {
+      std::string name = std::string(std::get<0>(param.param).label) + "_" + press_name(std::get<1>(param.param));
+      for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return name;
+    });
+
 INSTANTIATE_TEST_SUITE_P(
     Songs, FailedStartPlace,
     testing::Combine(
@@ -284,10 +369,82 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Repeat one on, a damaged song queued before a whole one, Next: the
+// damaged song fails and leaves the queue, and the whole one plays; the
+// song that was playing does not start again in its place.
+TEST_F(Transport, RepeatOneGoesPastAFailedQueuedSongToTheNextQueued) {
+  start_with(1, Broken::damaged, 4.0);
+  if (HasFatalFailure()) return;
+  ctx.controller->set_repeat_mode(RepeatMode::Track);
+  open_view(catalog::ViewKey::Songs);
+  if (HasFatalFailure()) return;
+  double_click_song(kTitles[0]);
+  ASSERT_TRUE(started_one_of({kTitles[0]}));
+  ASSERT_TRUE(*app::queue_of(ctx).append_track(track_id(1)));
+  ASSERT_TRUE(*app::queue_of(ctx).append_track(track_id(3)));
+  const int plays_before = count("SELECT COUNT(*) FROM recent_tracks");
+  press_next(Press::bar);
+  EXPECT_TRUE(wait_until([&] { return shown_title() == kTitles[3] && status() == PlaybackStatus::Playing; }))
+      << shown_title() << " " << int(status());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM queue"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM track_issues WHERE reason = 'damaged'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM recent_tracks"), plays_before + 1) << "one start after the failed one";
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// A library of one song, damaged or gone, Next pressed twice, shuffle off
+// and on: the song is tried once, and the second Next only says there is
+// nothing to play.
+class OnlySongBroken : public Transport, public testing::WithParamInterface<std::tuple<Broken, bool>> {};
+
+TEST_P(OnlySongBroken, NextTwiceTriesItOnce) {
+  const auto& [how, shuffle] = GetParam();
+  ASSERT_TRUE(bus_.running());
+  AudioFixture song;
+  song.format = AudioFormat::Flac;
+  song.seconds = 0.5;
+  song.tags = {kTitles[0], "Coro", "Mareas", "", "Folk", "1", 2001};
+  ASSERT_FALSE(write_audio_fixture(file(0), song).empty());
+  if (how == Broken::damaged) overwrite_audio(file(0), 29);
+  start_program({(dirs().work / "musica").string()});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(wait_until([&] { return count("SELECT COUNT(*) FROM tracks") == 1; }));
+  if (how == Broken::missing) fs::rename(file(0), dirs().work / "fuera.flac");
+  ctx.controller->set_shuffle(shuffle);
+  const std::string code = how == Broken::damaged ? "audio_decode_failed" : "audio_file_failed";
+  const auto tries = [&] {
+    const std::string log = read_file(*settings::config_dir() / "errors.log");
+    std::size_t n = 0;
+    for (std::size_t at = log.find(code); at != std::string::npos; at = log.find(code, at + 1)) ++n;
+    return n;
+  };
+  press_next(Press::bar);
+  ASSERT_TRUE(failed_as(kTitles[0], how)) << shown_title() << " " << int(status());
+  main->set(mw::notice_text, QString());
+  press_next(Press::key);
+  EXPECT_TRUE(wait_until([&] {
+    return qml(*main).get("notice_text").toString() == QStringLiteral("No hay canciones en la biblioteca");
+  })) << qml(*main).get("notice_text").toString().toStdString();
+  EXPECT_EQ(tries(), 1u);
+  EXPECT_EQ(status(), PlaybackStatus::Failed);
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, OnlySongBroken,
+                         testing::Combine(testing::Values(Broken::damaged, Broken::missing), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<Broken, bool>>& param) {
+                           return std::string(std::get<0>(param.param) == Broken::damaged ? "Damaged" : "Missing") +
+                                  (std::get<1>(param.param) ? "Shuffled" : "InOrder");
+                         });
+
 // The home page's suggestion of a song that cannot be decoded, clicked:
 // the song fails, and its card turns unavailable while the page is on
-// show, not at the page's next visit.
-TEST_F(Transport, TheSuggestionOfASongThatFailedTurnsUnavailableAtOnce) {
+// show, not at the page's next visit. The same for a song whose file went
+// away, which is refused before it is tried.
+class Suggestion : public Transport, public testing::WithParamInterface<Broken> {};
+
+TEST_P(Suggestion, TheCardOfASongThatDidNotStartTurnsUnavailableAtOnce) {
+  const Broken how = GetParam();
   start_with();
   if (HasFatalFailure()) return;
   open_view(catalog::ViewKey::Home);
@@ -308,14 +465,31 @@ TEST_F(Transport, TheSuggestionOfASongThatFailedTurnsUnavailableAtOnce) {
   const QString title = card({})->property("title").toString();
   const auto at = std::find(kTitles.begin(), kTitles.end(), title.toStdString());
   ASSERT_NE(at, kTitles.end()) << title.toStdString();
-  overwrite_audio(file(static_cast<std::size_t>(at - kTitles.begin())), 29);
+  const fs::path broken = file(static_cast<std::size_t>(at - kTitles.begin()));
+  if (how == Broken::damaged) {
+    overwrite_audio(broken, 29);
+  } else {
+    fs::rename(broken, dirs().work / "fuera.flac");
+  }
   ASSERT_FALSE(card(title)->property("unavailable").toBool());
   click_centre(card(title));
-  ASSERT_TRUE(failed_as(*at, Broken::damaged)) << shown_title() << " " << int(status());
+  if (how == Broken::damaged) {
+    ASSERT_TRUE(failed_as(*at, Broken::damaged)) << shown_title() << " " << int(status());
+  } else {
+    ASSERT_TRUE(wait_until([&] {
+      return qml(*main).get("notice_text").toString() ==
+             QStringLiteral("El archivo no está disponible; puedes quitarlo con Supr");
+    })) << qml(*main).get("notice_text").toString().toStdString();
+  }
   EXPECT_TRUE(wait_until([&] { return card(title) != nullptr && card(title)->property("unavailable").toBool(); }));
   EXPECT_EQ(qml(*main).get("current_view").toInt(), catalog::ViewKey::Home);
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Songs, Suggestion, testing::Values(Broken::damaged, Broken::missing),
+                         [](const testing::TestParamInfo<Broken>& how) {
+                           return how.param == Broken::damaged ? "Damaged" : "Gone";
+                         });
 
 // The song of the last run restored paused, Stop clicked on the player
 // bar: the desktop's media controls say "Stopped" as the bar does, with no

@@ -39,10 +39,8 @@ void SongActions::refresh_in_place() {
 void SongActions::play_track(std::int64_t id) {
   const auto song = shown_song(id);
   if (!song) return;
-  if (unplayable(song->second)) {
-    view_.host().show_notice(kUnavailable);
-    return;
-  }
+  const bool refused = unplayable(song->second);
+  if (refused) view_.host().show_notice(kUnavailable);
   // A click while a page is on its way would act on a row that is leaving.
   if (view_.state().catalog_busy) return;
   auto collection = current_collection(view_.state());
@@ -51,7 +49,14 @@ void SongActions::play_track(std::int64_t id) {
       collection->kind != Kind::Folders) {
     collection.reset();
   }
-  playback_.start_track(song->second, std::move(collection));
+  if (refused) {
+    playback_.keep_place(song->second, std::move(collection));
+    // The page on show learns the file is gone: a card or row that offered
+    // it turns unavailable now, not at the page's next visit.
+    refresh_in_place();
+  } else {
+    playback_.start_track(song->second, std::move(collection));
+  }
 }
 
 void SongActions::toggle_favorite(std::int64_t id) {

@@ -19,6 +19,9 @@ class PlaybackPort {
  public:
   virtual ~PlaybackPort() = default;
   virtual void start_track(const std::string& path, std::optional<PlaybackCollection> collection) = 0;
+  // A start refused before the player: the song keeps its place as one
+  // that failed to start does.
+  virtual void keep_place(const std::string& path, std::optional<PlaybackCollection> collection) = 0;
 };
 
 class QueuePort {

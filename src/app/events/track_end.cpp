@@ -90,7 +90,10 @@ void show_failure(Pumps& p, app::MainWindow& w, EngineFailure kind, const std::o
 bool record_issue(Pumps& p, const std::string& path, EngineFailure kind) {
   library::Database* db = p.db();
   if (db == nullptr || !library::valid_utf8(path)) return false;
-  return static_cast<bool>(library::record_track_issue(*db, path, kind == EngineFailure::File ? "missing" : "damaged"));
+  if (library::record_track_issue(*db, path, kind == EngineFailure::File ? "missing" : "damaged")) return true;
+  // The handling goes on without the mark, but a lost mark is not silent.
+  (void)app::log_error_code(app::ErrorCode::library_write_failed);
+  return false;
 }
 
 void drop_from_queue(Pumps& p, app::MainWindow& w, const std::string& path) {
@@ -140,28 +143,10 @@ void skip_or_stop(Pumps& p, app::MainWindow& w, EngineFailure kind, const TrackR
     state.collection_anchor = request.path;
   }
   show_notice(w, "La pista no está disponible; continuando con la siguiente");
-  if (!p.ctx.controller->play_next(true)) show_failure(p, w, kind, request.path);
-}
-
-// A song that would not start keeps its place as one that played would:
-// the list, collection or queue it was started from goes on after it.
-void keep_failed_place(Pumps& p, const TrackRequest& request) {
-  PlaybackState& state = *p.ctx.playback;
-  state.failed_path = request.path;
-  if (request.collection) {
-    state.queue_from_collection = false;
-    state.collection = playback::clone_collection(*request.collection);
-    state.collection_anchor = request.path;
-  } else if (!request.from_queue && !request.automatic && !request.from_history) {
-    // A single song asked for by the user leaves the collection behind.
-    state.queue_from_collection = false;
-    state.collection = {};
-    state.collection_anchor.reset();
-  }
-  state.has_next_in_collection = p.db() != nullptr && p.ctx.controller->next_in_collection().has_value();
-  if (app::PanelState* panel = app::panel_state(p.ctx)) {
-    panel->change([next = playback::next_available(state)](playlists::WindowState& s) { s.can_go_next = next; });
-  }
+  // Named as the place to go on from, the failed song is no end of the
+  // current one: repeat one replays a song at its own end only, never in
+  // place of a queued song that failed.
+  if (!p.ctx.controller->play_next(true, request.path)) show_failure(p, w, kind, request.path);
 }
 
 // A play that failed is not one: its entry in the recently played list
@@ -251,7 +236,7 @@ void on_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
     show_failure(p, w, kind, request ? std::optional(request->path) : std::nullopt);
     return;
   }
-  keep_failed_place(p, *request);
+  p.ctx.controller->keep_place(*request);
   skip_or_stop(p, w, kind, *request, held);
 }
 

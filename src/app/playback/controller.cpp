@@ -128,6 +128,22 @@ bool Controller::start_track(TrackRequest request) {
   return true;
 }
 
+void Controller::keep_place(const TrackRequest& request) {
+  state_.failed_path = request.path;
+  if (request.collection) {
+    state_.queue_from_collection = false;
+    state_.collection = clone_collection(*request.collection);
+    state_.collection_anchor = request.path;
+  } else if (!request.from_queue && !request.automatic && !request.from_history) {
+    // A single song asked for by the user leaves the collection behind.
+    state_.queue_from_collection = false;
+    state_.collection = {};
+    state_.collection_anchor.reset();
+  }
+  state_.has_next_in_collection = db_ != nullptr && next_in_collection().has_value();
+  window_.set_can_go_next(next_available(state_));
+}
+
 void Controller::toggle_play_pause(bool announce) {
   if (state_.stop_pending || state_.pending_toggle) return;
   if (state_.pending_request) {

@@ -53,6 +53,11 @@ class Controller {
   // the engine, keeps only the newest request waiting. False only when the
   // engine is gone (the notice has been shown).
   bool start_track(TrackRequest request);
+  // A song that did not start, failed by the engine or refused before it
+  // (its file known missing or damaged), keeps its place as one that
+  // played would: Next and the next song's end go on after it in the list,
+  // collection or queue `request` names, and never start it right away.
+  void keep_place(const TrackRequest& request);
 
   // Next-track selection: repeat (automatic advance only), the queue head,
   // the current collection, then the whole library. `override_path`

@@ -100,6 +100,10 @@ struct Handlers::Ports final : catalog::PlaybackPort, catalog::QueuePort, catalo
   void start_track(const std::string& path, std::optional<catalog::PlaybackCollection> collection) override {
     handlers.start_track(path, std::move(collection));
   }
+  void keep_place(const std::string& path, std::optional<catalog::PlaybackCollection> collection) override {
+    if (handlers.ctx().controller)
+      handlers.ctx().controller->keep_place({.path = path, .collection = std::move(collection)});
+  }
   playlists::Queue& queue() override { return app::queue_of(handlers.ctx()); }
   void queue_changed(std::int64_t length) override { handlers.queue_changed(length); }
   bool reveal_in_file_manager(const std::string& path) override {
