@@ -43,6 +43,15 @@ std::string press_name(Press press) {
   return "";
 }
 
+// A case's label and the way Next is pressed, as a test name.
+std::string case_name(const char* label, Press press) {
+  std::string name = std::string(label) + "_" + press_name(press);
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+}
+
 class Transport : public UiTour {
  protected:
   void SetUp() override {}
@@ -314,11 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "Duna"}),
         testing::Values(Press::bar, Press::desktop, Press::key)),
     [](const testing::TestParamInfo<std::tuple<RefusedCase, Press>>& param) {
-      std::string name = std::string(std::get<0>(param.param).label) + "_" + press_name(std::get<1>(param.param));
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
+      return case_name(std::get<0>(param.param).label, std::get<1>(param.param));
     });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -362,11 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"Alba", "Cierzo", "Duna"}}),
         testing::Values(Press::bar, Press::desktop, Press::key)),
     [](const testing::TestParamInfo<std::tuple<PlaceCase, Press>>& param) {
-      std::string name = std::string(std::get<0>(param.param).label) + "_" + press_name(std::get<1>(param.param));
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
+      return case_name(std::get<0>(param.param).label, std::get<1>(param.param));
     });
 
 // Repeat one on, a damaged song queued before a whole one, Next: the
