@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "db_helpers.h"
 #include "library/database.h"
@@ -1070,6 +1071,45 @@ TEST(LibraryDatabase, UnusableFilesFailToOpenAndAreNotTouched) {
 
   EXPECT_FALSE(connect_library_db(std::string("/tmp/lib\0rary.sqlite3", 21)));
   EXPECT_FALSE(connect_library_db(dirs().work / "missing-dir" / "library.sqlite3"));
+}
+
+// Where the file's locks are dot-files (a file system without byte-range
+// locks), SQLite has no shared memory for the log's index and cannot set
+// the write-ahead log: the pragma answers with the mode the file stays in.
+// The library is refused with that mode named rather than used without the
+// log, a new file and an earlier build's file in the rollback journal alike,
+// and the file keeps its mode.
+TEST(LibraryDatabase, AFileThatCannotTakeTheLogIsRefusedWithItsJournalModeNamed) {
+  const auto rollback = dirs().work / "rollback.sqlite3";
+  {
+    auto conn = connect_ok(rollback);
+    exec_ok(conn.db, "INSERT INTO tracks (local_path, title) VALUES ('/m/a.mp3', 'A')");
+  }
+  {
+    auto db = raw_db(rollback);
+    ASSERT_EQ(rows_of(db, "PRAGMA journal_mode = DELETE"), std::vector<std::string>{"delete"});
+  }
+  sqlite3_vfs* usual = sqlite3_vfs_find(nullptr);
+  sqlite3_vfs* dot_files = sqlite3_vfs_find("unix-dotfile");
+  ASSERT_NE(dot_files, nullptr);
+  ASSERT_EQ(sqlite3_vfs_register(dot_files, 1), SQLITE_OK);
+  struct Restore {
+    sqlite3_vfs* vfs;
+    ~Restore() { sqlite3_vfs_register(vfs, 1); }
+  } restore{usual};
+
+  for (const auto& path : {dirs().work / "new.sqlite3", rollback}) {
+    SCOPED_TRACE(path.filename().string());
+    auto conn = connect_library_db(path);
+    ASSERT_FALSE(conn);
+    EXPECT_EQ(conn.message(), "la base local de música sigue en el modo de diario delete");
+    // The header's read and write versions: 1 for the rollback journal, 2 for the log.
+    const std::string header = test::read_file(path).substr(18, 2);
+    EXPECT_EQ(header, std::string("\x01\x01", 2));
+    EXPECT_FALSE(std::filesystem::exists(path.native() + "-wal"));
+  }
+  auto db = raw_db(rollback, library::OpenMode::ReadOnly);
+  EXPECT_EQ(rows_of(db, "SELECT title FROM tracks"), std::vector<std::string>{"A"});
 }
 
 TEST(StatementRows, WalkStopsWhenAskedAndReportsAFailingStep) {
