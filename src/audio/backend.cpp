@@ -171,6 +171,60 @@ bool track_over(const EngineState& s) {
 
 // ---- opening a track -------------------------------------------------------------
 
+// How much of a track is decoded before its start is told: a file whose
+// sound breaks off sooner is refused as undecodable, the same as one that
+// yields none. Told as started, it would be shown playing (on the bar, to
+// the desktop) for the moment until its failure, and a mix into it would
+// end in that failure, taking the song fading out with it.
+constexpr Duration kLeadChecked = Duration::from_millis(500);
+
+// The decoder with its first stretch already decoded: that stretch is
+// played from here, and then the decoder goes on.
+class LeadCheckedSource final : public SourceStage {
+ public:
+  explicit LeadCheckedSource(std::unique_ptr<Source> decoder) : SourceStage(std::move(decoder)) {}
+
+  // False when the decoder gave up within the lead; a file that is over
+  // within it is whole.
+  bool decode_lead() {
+    const std::size_t channels = inner_->channels();
+    const auto frames = static_cast<std::size_t>(inner_->rate() * kLeadChecked.seconds());
+    lead_.resize(frames * channels);
+    std::size_t got = 0;
+    while (got < frames) {
+      const std::size_t n = inner_->read(lead_.data() + got * channels, frames - got);
+      if (n == 0) break;
+      got += n;
+    }
+    lead_.resize(got * channels);
+    return got == frames || !inner_->failed();
+  }
+
+  std::size_t read(float* out, std::size_t frames) override {
+    const std::size_t channels = inner_->channels();
+    const std::size_t held = (lead_.size() - used_) / std::max<std::size_t>(channels, 1);
+    if (held == 0) return inner_->read(out, frames);
+    const std::size_t n = std::min(held, frames);
+    std::copy_n(lead_.begin() + static_cast<std::ptrdiff_t>(used_), n * channels, out);
+    used_ += n * channels;
+    if (used_ == lead_.size()) {
+      lead_ = {};
+      used_ = 0;
+    }
+    return n;
+  }
+
+  bool seek(Duration position) override {
+    lead_ = {};
+    used_ = 0;
+    return inner_->seek(position);
+  }
+
+ private:
+  std::vector<float> lead_;
+  std::size_t used_ = 0;
+};
+
 OpenOutcome open_track(EngineState& s, const std::string& path, Duration start, Duration fade) {
   OpenOutcome out;
   Mp3Length mp3;
@@ -181,7 +235,12 @@ OpenOutcome open_track(EngineState& s, const std::string& path, Duration start, 
     out.failure = failure_of(opened.error);
     return out;
   }
-  std::unique_ptr<Source> decoder = std::move(opened.decoder);
+  auto checked = std::make_unique<LeadCheckedSource>(std::move(opened.decoder));
+  if (!checked->decode_lead()) {
+    out.failure = EngineFailure::Decode;
+    return out;
+  }
+  std::unique_ptr<Source> decoder = std::move(checked);
   std::optional<Duration> duration = mp3.length ? mp3.length : decoder->total_duration();
 
   Trim trim;

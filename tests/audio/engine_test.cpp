@@ -160,8 +160,13 @@ TEST(EngineBadInput, EachFileGetsItsEventAndTheEngineKeepsServing) {
   std::filesystem::create_directories(dir / "album.mp3");
   const auto cut = test::fixture("cut", Tone(AudioFormat::Flac, 2.0));
   std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
-  const auto later_frames = test::fixture("later_frames", Tone(AudioFormat::Flac, 2.0).lead(0.5));
-  ASSERT_GT(test::overwrite_audio(later_frames, 3, 1), 0u);
+  // Its first frame (a tenth of a second of silence) whole, and the rest
+  // noise: its sound breaks off too soon to count as started.
+  const auto first_frame = test::fixture("first_frame", Tone(AudioFormat::Flac, 2.0).lead(0.5));
+  ASSERT_GT(test::overwrite_audio(first_frame, 3, 1), 0u);
+  // Eight frames (three quarters of a second of silence) whole.
+  const auto later_frames = test::fixture("later_frames", Tone(AudioFormat::Flac, 2.0).lead(1.0));
+  ASSERT_GT(test::overwrite_audio(later_frames, 3, 8), 0u);
   const auto mislabelled = test::fixture("wave.mp3", Tone(AudioFormat::Wav, 0.5));
 
   EngineHarness h;
@@ -173,6 +178,7 @@ TEST(EngineBadInput, EachFileGetsItsEventAndTheEngineKeepsServing) {
       {(dir / "empty.flac").string(), EngineFailure::Decode},
       {(dir / "album.mp3").string(), EngineFailure::File},
       {(dir / "gone.wav").string(), EngineFailure::File},
+      {first_frame, EngineFailure::Decode},
       // Plays what it holds, then is told as undecodable, not as over.
       {cut, Outcome::fails_as_it_plays},
       {later_frames, Outcome::fails_as_it_plays},
@@ -379,14 +385,26 @@ TEST_F(EngineProtocol, FailedMixesKeepThePlayingTrackAndFailedStartsEndIt) {
   h.send(Crossfade{Duration{2, 0}, broken});
   EXPECT_EQ(h.expect<Failed>().kind, EngineFailure::Decode);
 
-  h.send(Load{two_seconds});
-  h.expect<TrackStarted>();
-  h.send(Crossfade{Duration{2, 0}, missing});
-  EXPECT_EQ(h.expect<CrossfadeFailed>().kind, EngineFailure::File);
-  // Still playing, and still moving.
-  const Duration a = h.position();
-  std::this_thread::sleep_for(300ms);
-  EXPECT_GT(h.position(), a);
+  // A song whose sound breaks off after its first frame fails the mix
+  // before it begins, rather than starting and ending both songs at once.
+  const std::string breaks_off = test::fixture("breaks_off", Tone(AudioFormat::Flac, 2.0).lead(0.5));
+  ASSERT_GT(test::overwrite_audio(breaks_off, 3, 1), 0u);
+  const struct {
+    std::string path;
+    EngineFailure kind;
+  } mixes[] = {{missing, EngineFailure::File}, {breaks_off, EngineFailure::Decode}};
+  for (const auto& mix : mixes) {
+    SCOPED_TRACE(mix.path);
+    h.send(Load{two_seconds});
+    EXPECT_EQ(h.expect<TrackStarted>().path, two_seconds);
+    h.send(Crossfade{Duration{2, 0}, mix.path});
+    EXPECT_EQ(h.expect<CrossfadeFailed>().kind, mix.kind);
+    // Still playing, and still moving, to its own end.
+    const Duration a = h.position();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_GT(h.position(), a);
+    h.expect<TrackEnded>(5000ms);
+  }
 
   for (const std::string& failing : {broken, missing}) {
     SCOPED_TRACE(failing);

@@ -3,17 +3,22 @@
 // real notify-send to a notification service on a private session bus, and
 // the desktop's media controls read with playerctl. The player bar, the
 // notice, MPRIS and the queue must tell one story after the damaged song.
+#include <algorithm>
 #include <optional>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 
 #include "app/desktop/native_notices.h"
 #include "app/shell/now_playing_state.h"
 #include "app/wiring/notices.h"
 #include "desktop/bus_doubles.h"
 #include "locale/language.h"
+#include "main_window/notice_log.h"
 #include "platform/linux/mpris/service.h"
 #include "pump_rig.h"
 #include "real_window/paced_output.h"
@@ -38,6 +43,12 @@ struct Song {
 constexpr Song kAlfa{"alfa.wav", "Alfa", "Artista A", "Álbum A"};
 constexpr Song kBroken{"bravo.flac", "Bravo roto", "Artista B", "Álbum B"};
 constexpr Song kCharlie{"charlie.wav", "Charlie", "Artista C", "Álbum C"};
+
+// Damaged from its first frame, or with its first frames whole (three
+// quarters of a second of silence) and every later one destroyed, so that
+// it starts to play; or with only its first frame whole, too little to
+// count as started.
+enum class Damage { from_the_start, after_its_start, after_its_first_frame };
 
 class BrokenSongFlowTest : public PumpRig {
  protected:
@@ -98,11 +109,12 @@ class BrokenSongFlowTest : public PumpRig {
         {.path = path(song.file), .title = song.title, .artist = song.artist, .album = song.album, .genre = genre});
     return path(song.file);
   }
-  // Damaged from its first frame, or with its first frame (silent) whole
-  // and every later one destroyed, so that it starts to play.
-  std::string add_broken(bool first_frame_whole = false) {
-    const std::string broken = add(kBroken, 2.0, "Jazz", first_frame_whole ? 0.5 : 0.0);
-    overwrite_audio(broken, 17, first_frame_whole ? 1 : 0);
+  std::string add_broken(Damage damage = Damage::from_the_start) {
+    const std::string broken = add(kBroken, 2.0, "Jazz", damage == Damage::from_the_start ? 0.0 : 1.0);
+    overwrite_audio(broken, 17,
+                    damage == Damage::after_its_start         ? 8
+                    : damage == Damage::after_its_first_frame ? 1
+                                                              : 0);
     return broken;
   }
 
@@ -165,7 +177,7 @@ struct BrokenCase {
   bool in_genre = false;
   bool queued = false;
   bool charlie_queued = false;
-  bool first_frame_whole = false;
+  bool first_frames_whole = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const BrokenCase& c) { return out << c.label; }
@@ -176,7 +188,7 @@ class BrokenSongFlow : public BrokenSongFlowTest, public testing::WithParamInter
   void reach_the_damaged_song(double alfa_seconds, double charlie_seconds) {
     const BrokenCase& c = GetParam();
     const std::string alfa = add(kAlfa, c.reach == Reach::next_pressed ? 30.0 : alfa_seconds);
-    const std::string broken = add_broken(c.first_frame_whole);
+    const std::string broken = add_broken(c.first_frames_whole ? Damage::after_its_start : Damage::from_the_start);
     const std::string charlie = add(kCharlie, charlie_seconds);
     if (c.queued) library->exec("INSERT INTO queue(position, path) VALUES (0, '" + broken + "')");
     if (c.charlie_queued) library->exec("INSERT INTO queue(position, path) VALUES (1, '" + charlie + "')");
@@ -253,13 +265,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenCase{"last in the queue", Reach::song_before_ended, false, true},
                     BrokenCase{"Next pressed with it at the queue head", Reach::next_pressed, false, true, true}));
 
-// A damaged song whose first frame plays and whose later frames cannot be
+// A damaged song whose first frames play and whose later frames cannot be
 // decoded is told as one that cannot start is, once its decoder gives up:
 // its failure on the bar and in the notice, playback stopped where a
 // failed start stops it, and on where that would skip past it; it is
 // marked damaged and not recorded as played.
-using DamagedAfterItsFirstFrame = BrokenSongFlow;
-TEST_P(DamagedAfterItsFirstFrame, IsToldAsUndecodableAndNotRecordedAsPlayed) {
+using DamagedAfterItsStart = BrokenSongFlow;
+TEST_P(DamagedAfterItsStart, IsToldAsUndecodableAndNotRecordedAsPlayed) {
   const BrokenCase& c = GetParam();
   reach_the_damaged_song(0.4, c.in_genre ? 30.0 : 0.4);
   if (HasFatalFailure()) return;
@@ -290,10 +302,102 @@ TEST_P(DamagedAfterItsFirstFrame, IsToldAsUndecodableAndNotRecordedAsPlayed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Reached, DamagedAfterItsFirstFrame,
+    Reached, DamagedAfterItsStart,
     testing::Values(BrokenCase{"double-clicked in a list", Reach::started_directly, false, false, false, true},
                     BrokenCase{"after the song before ended", Reach::song_before_ended, false, false, false, true},
                     BrokenCase{"inside the genre played through", Reach::song_before_ended, true, false, false, true}));
+
+// What the desktop was shown, state by state: every PropertiesChanged the
+// bus carried, each applied over the state before it, as a media applet
+// takes them.
+struct DesktopState {
+  std::string status = "Stopped";
+  std::string title;
+  bool operator==(const DesktopState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const DesktopState& s) { return out << s.status << " " << s.title; }
+
+class DesktopWatch {
+ public:
+  DesktopWatch()
+      : changes_(QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.freedesktop.DBus.Properties"),
+                 QStringLiteral("PropertiesChanged")) {}
+  bool ready() const { return changes_.ready(); }
+  std::vector<DesktopState> states() const {
+    std::vector<DesktopState> out;
+    DesktopState s;
+    for (const QDBusMessage& m : changes_.signals_seen()) {
+      const QVariantMap changed = qdbus_cast<QVariantMap>(m.arguments().at(1));
+      if (changed.contains(QStringLiteral("PlaybackStatus"))) {
+        s.status = changed.value(QStringLiteral("PlaybackStatus")).toString().toStdString();
+      }
+      if (changed.contains(QStringLiteral("Metadata"))) {
+        const QVariantMap metadata = qdbus_cast<QVariantMap>(changed.value(QStringLiteral("Metadata")));
+        s.title = metadata.value(QStringLiteral("xesam:title")).toString().toStdString();
+      }
+      out.push_back(s);
+    }
+    return out;
+  }
+  bool shown(const DesktopState& wanted) const {
+    const std::vector<DesktopState> all = states();
+    return std::find(all.begin(), all.end(), wanted) != all.end();
+  }
+
+ private:
+  SignalRecorder changes_;
+};
+
+// A damaged song reached while another plays, with its sound gone from
+// the start or after its first frame: the desktop's media controls are
+// never told that it plays, not even for the moment before its failure.
+struct DesktopCase {
+  const char* label;
+  Damage damage;
+  Reach reach;
+  bool mixing = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const DesktopCase& c) { return out << c.label; }
+
+class FailedSongOnTheDesktop : public BrokenSongFlowTest, public testing::WithParamInterface<DesktopCase> {};
+
+TEST_P(FailedSongOnTheDesktop, IsNeverShownPlaying) {
+  const DesktopCase& c = GetParam();
+  change_settings([&](app::ActiveSettings& s) {
+    s.mix_tracks = c.mixing;
+    s.mix_seconds = 2;
+  });
+  const std::string alfa = add(kAlfa, c.reach == Reach::next_pressed ? 30.0 : 0.4);
+  add_broken(c.damage);
+  add(kCharlie, 30.0);
+  DesktopWatch desktop;
+  ASSERT_TRUE(desktop.ready());
+  NoticeLog notices(*main);
+  ASSERT_TRUE(ctx.controller->start_track({.path = alfa}));
+  if (c.reach == Reach::next_pressed) {
+    ASSERT_TRUE(desktop_shows("Playing", kAlfa));
+    ctx.controller->play_next(false);
+  }
+  if (c.mixing) {
+    // The mix failed; the song that played goes on.
+    ASSERT_TRUE(wait_for([&] { return notices.said("No se pudo mezclar la siguiente canción"); }));
+    EXPECT_TRUE(desktop_shows("Playing", kAlfa)) << playerctl("status") << " " << playerctl("metadata", "title");
+  } else {
+    ASSERT_TRUE(wait_for([&] { return desktop.shown({"Stopped", kBroken.title}); })) << desktop.states().back();
+  }
+  EXPECT_EQ(*ctx.library->db.query_text("SELECT reason FROM track_issues"), "damaged");
+  for (const DesktopState& s : desktop.states()) EXPECT_NE(s, (DesktopState{"Playing", kBroken.title}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reached, FailedSongOnTheDesktop,
+                         testing::Values(DesktopCase{"Next to a song damaged from the start", Damage::from_the_start,
+                                                     Reach::next_pressed},
+                                         DesktopCase{"Next to a song broken after its first frame",
+                                                     Damage::after_its_first_frame, Reach::next_pressed},
+                                         DesktopCase{"the song before ended, then one broken after its first frame",
+                                                     Damage::after_its_first_frame, Reach::song_before_ended}));
 
 // The settings' test notice reaches the desktop in the interface's
 // language, summary and body alike.
