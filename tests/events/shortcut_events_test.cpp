@@ -28,8 +28,8 @@ class ShortcutEvents : public ScriptedPumpRig {
     auto [event_tx, event_rx] = make_channel<hotkeys::HotkeyEvent>();
     commands_ = std::move(command_rx);
     events_ = std::move(event_tx);
-    ctx.hotkeys =
-        std::make_shared<hotkeys::HotkeyService>(hotkeys::HotkeyService{std::move(command_tx), std::move(event_rx)});
+    ctx.hotkeys = std::make_shared<hotkeys::HotkeyService>(
+        hotkeys::HotkeyService{std::move(command_tx), std::move(event_rx), {}});
     ctx.hotkeys_closed = [this] { ++closed_; };
     qml(*main).set("global_shortcuts_available", true);
     install_manual();

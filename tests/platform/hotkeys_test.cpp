@@ -291,6 +291,28 @@ TEST_F(X11Hotkeys, DisablingReleasesEveryGrabAndEnablingTakesThemBack) {
   expect_activated(press_until_event(s, "ctrl+alt+k"), GlobalShortcutAction::search);
 }
 
+// A hold lets go of every key, so that a chord reaches the focused window
+// (a shortcut field waiting for one); a new set sent meanwhile is answered
+// and stays let go; the end of the hold takes the set in force back.
+TEST_F(X11Hotkeys, AHoldLetsGoOfEveryKeyUntilItEnds) {
+  OtherClient other;
+  ASSERT_TRUE(other.connected());
+  HotkeyService s = start_service(default_chords());
+  expect_activated(press_until_event(s, "ctrl+alt+k"), GlobalShortcutAction::search);
+  ASSERT_TRUE(s.hold.send(true));
+  EXPECT_TRUE(test::eventually([&] { return other.free(U'k', static_cast<std::uint16_t>(kControlMask | kAltMask)); }))
+      << "the key is still held";
+  s.commands.send(chords_with_mini_player("Control+Alt+J"));
+  expect_applied(next_event(s), true);
+  EXPECT_TRUE(other.free(U'j', static_cast<std::uint16_t>(kControlMask | kAltMask)))
+      << "a set sent during the hold was grabbed";
+  EXPECT_TRUE(other.free(U'k', static_cast<std::uint16_t>(kControlMask | kAltMask)));
+  ASSERT_TRUE(s.hold.send(false));
+  expect_activated(press_until_event(s, "ctrl+alt+j"), GlobalShortcutAction::mini_player);
+  EXPECT_FALSE(other.free(U'k', static_cast<std::uint16_t>(kControlMask | kAltMask)))
+      << "the end of the hold took nothing back";
+}
+
 // With nothing to do the service sleeps on the X connection and its
 // command wake-up, with no time-out; a key press and a command each still
 // get their answer, and dropping the last command sender ends it.

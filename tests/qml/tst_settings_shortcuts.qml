@@ -133,10 +133,12 @@ TestCase {
         }
     }
 
-    // Each row writes the chord it captures into its own member of the
-    // window, and the saves send the members as they then are, each in its
-    // place: a different letter per row shows a row writing elsewhere, a
-    // write lost, or a save reading the wrong member.
+    // Each row keeps the chord it captures and the saves send the rows as
+    // they then show, each in its place: a different letter per row shows a
+    // row keeping another's chord, an edit lost, or a save reading the wrong
+    // row. The window's texts, which the tooltips and menus name, stay those
+    // in force until the shell shows the saved ones: then every row drops
+    // its edit for the chord in force.
     function test_every_row_captures_into_its_own_member_and_the_saves_send_them_in_place() {
         const made = make_page({ global_shortcuts_enabled: false })
         stage.requestActivate()
@@ -146,6 +148,9 @@ TestCase {
                       "global_next", "global_previous", "global_search", "global_mini_player",
                       "global_track_notice"]
         const expected = {}
+        const in_force = {}
+        for (const name of rows)
+            in_force[name] = made.window_state[name]
         rows.forEach((name, i) => {
             const row = child(made.page, "chord_row_" + name)
             click(child(row, "chord_field"))
@@ -154,10 +159,12 @@ TestCase {
             verify(!row.capturing, name)
             expected[name] = "Control+Alt+" + String.fromCharCode(65 + i)
         })
-        const held = {}
+        const shown = {}
         for (const name of rows)
-            held[name] = made.window_state[name]
-        compare(held, expected)
+            shown[name] = child(child(made.page, "chord_row_" + name), "chord_text").text
+        compare(shown, expected)
+        for (const name of rows)
+            compare(made.window_state[name], in_force[name], name + " is named as in force before a save")
 
         listen(made.host, "save_shortcuts")
         click(child(made.page, "save_app_shortcuts_button"))
@@ -171,6 +178,18 @@ TestCase {
         compare(Array.from(spy.signalArguments[0]),
                 ["Control+Alt+J", "Control+Alt+H", "Control+Alt+I", "Control+Alt+K", "Control+Alt+L",
                  "Control+Alt+M", false])
+
+        // The shell shows the stored local set (a save or a refusal): those
+        // rows show the chords in force again, the global rows keep their
+        // edits until the global set is shown.
+        made.window_state.local_shortcuts_shown()
+        for (const name of rows) {
+            const text = child(child(made.page, "chord_row_" + name), "chord_text").text
+            compare(text, name.startsWith("global_") ? expected[name] : made.window_state[name], name)
+        }
+        made.window_state.global_shortcuts_shown()
+        for (const name of rows)
+            compare(child(child(made.page, "chord_row_" + name), "chord_text").text, made.window_state[name], name)
     }
 
     // Chords are named from the key code, modifiers in a fixed order.
@@ -213,8 +232,8 @@ TestCase {
         keyClick(data.key, data.modifiers)
         verify(!row.capturing)
         compare(child(row, "chord_text").text, data.chord)
-        compare(made.window_state.shortcut_search, data.chord)
-        compare(child(row, "chord_text").text, data.chord)
+        compare(row.chord, data.chord)
+        compare(made.window_state.shortcut_search, "Control+F", "the chord in force stays until a save")
     }
 
     function test_escape_and_repeat_keep_the_chord() {
@@ -227,13 +246,13 @@ TestCase {
         keyPress(Qt.Key_A, Qt.NoModifier, -1)
         keyPress(Qt.Key_A, Qt.NoModifier, -1)
         keyRelease(Qt.Key_A)
-        compare(made.window_state.shortcut_queue, "A")
+        compare(row.chord, "A")
         click(child(row, "chord_field"))
         keyClick(Qt.Key_Escape)
         verify(!row.capturing)
-        compare(made.window_state.shortcut_queue, "A")
+        compare(row.chord, "A")
         keyClick(Qt.Key_B)
-        compare(made.window_state.shortcut_queue, "A", "keys after the capture go elsewhere")
+        compare(row.chord, "A", "keys after the capture go elsewhere")
     }
 
     // Keys that end nothing: Control+Escape only cancels, a key with no name
@@ -241,7 +260,7 @@ TestCase {
     function test_capture_ends_without_a_chord() {
         const made = make_page()
         const row = child(made.page, "chord_row_shortcut_next")
-        const before = made.window_state.shortcut_next
+        const before = row.chord
         stage.requestActivate()
         tryVerify(() => stage.active)
         click(child(row, "chord_field"))
@@ -249,7 +268,7 @@ TestCase {
         tryVerify(() => child(row, "chord_field").activeFocus)
         keyClick(Qt.Key_Escape, Qt.ControlModifier)
         verify(!row.capturing)
-        compare(made.window_state.shortcut_next, before)
+        compare(row.chord, before)
         click(child(row, "chord_field"))
         keyClick(Qt.Key_Shift, Qt.ShiftModifier)
         keyClick(Qt.Key_Alt, Qt.AltModifier)
@@ -260,7 +279,35 @@ TestCase {
         verify(!row.capturing, "starting another capture ends the first")
         verify(other.capturing)
         mouseClick(made.page, 2, 2)
-        compare(made.window_state.shortcut_next, before)
+        compare(row.chord, before)
+    }
+
+    // The global shortcuts are let go while a row waits for a chord and
+    // taken back once none does: after a chord, Escape, or the page closing
+    // during a capture; a capture moved to another row holds them.
+    function test_a_capture_holds_the_global_shortcuts_until_it_ends() {
+        const made = make_page()
+        const held = []
+        made.window_state.hold_global_shortcuts.connect((on) => held.push(on))
+        stage.requestActivate()
+        tryVerify(() => stage.active)
+        const first = child(made.page, "chord_row_global_search")
+        const second = child(made.page, "chord_row_shortcut_queue")
+        click(child(first, "chord_field"))
+        keyClick(Qt.Key_K, Qt.ControlModifier | Qt.AltModifier)
+        compare(first.chord, "Control+Alt+K")
+        compare(held, [true, false])
+        click(child(first, "chord_edit_button"))
+        keyClick(Qt.Key_Escape)
+        compare(held, [true, false, true, false])
+        click(child(first, "chord_field"))
+        click(child(second, "chord_field"))
+        verify(second.capturing && !first.capturing)
+        compare(held[held.length - 1], true, "a capture moved to another row holds them")
+        const before_close = held.length
+        made.page.destroy()
+        tryVerify(() => held.length === before_close + 1)
+        compare(held[before_close], false, "a page closed during a capture lets go")
     }
 
     // Space or Return on the focused edit button starts the capture; other keys pass.

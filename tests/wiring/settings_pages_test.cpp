@@ -1,5 +1,6 @@
 // The settings pages worked as a user works them in the real window, through
 // the wiring to the preferences file.
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -87,6 +88,46 @@ TEST_F(SettingsPagesWiring, ShortcutsCapturedInTheirRowsAreSavedWholeToThePrefer
   EXPECT_EQ(*settings::format_preferences(*saved_preferences()), *settings::format_preferences(expected));
 }
 
+// Chords captured and not saved are the rows' own: every text that names a
+// key (the title bar's search, the player bar's buttons, the song rows'
+// queue entry) names the shortcut in force until "Guardar atajos" puts the
+// new chords in force, and then names those, each its own.
+TEST_F(SettingsPagesWiring, CapturedChordsAreNamedOnlyOnceSaved) {
+  ASSERT_NO_FATAL_FAILURE(open_section("Atajos"));
+  QQuickItem* root = main->window()->contentItem();
+  QQuickItem* bar = find_item(root, QStringLiteral("player_bar"));
+  QQuickItem* title = find_item(root, QStringLiteral("title_bar"));
+  ASSERT_TRUE(bar != nullptr && title != nullptr);
+  const auto named = [&] {
+    return std::array<QString, 4>{title->property("shortcut_search").toString(),
+                                  bar->property("next_tooltip").toString(),
+                                  bar->property("previous_tooltip").toString(),
+                                  // what the song menus and rows name, off this view
+                                  qml(*main).get("shortcut_queue").toString()};
+  };
+  const std::array<QString, 4> stored = {QStringLiteral("Control+F"), QStringLiteral("Canción siguiente (Alt+K)"),
+                                         QStringLiteral("Canción anterior (Alt+J)"), QStringLiteral("Q")};
+  ASSERT_EQ(named(), stored);
+  ASSERT_NO_FATAL_FAILURE(capture("shortcut_search", Qt::Key_G, Qt::ControlModifier));
+  ASSERT_NO_FATAL_FAILURE(capture("shortcut_next", Qt::Key_N, Qt::AltModifier));
+  ASSERT_NO_FATAL_FAILURE(capture("shortcut_previous", Qt::Key_B, Qt::AltModifier));
+  ASSERT_NO_FATAL_FAILURE(capture("shortcut_queue", Qt::Key_W, Qt::NoModifier));
+  EXPECT_EQ(named(), stored) << "a chord not saved is named";
+  EXPECT_EQ(qml(*main).get("search_keys").toMap().value("key").toInt(), int(Qt::Key_F));
+
+  QQuickItem* save = shown_item(root, "save_app_shortcuts_button");
+  ASSERT_NE(save, nullptr);
+  click(save);
+  ASSERT_TRUE(wait_until([&] { return qml(*main).get("shortcut_search").toString() == "Control+G"; }));
+  EXPECT_EQ(named(), (std::array<QString, 4>{QStringLiteral("Control+G"), QStringLiteral("Canción siguiente (Alt+N)"),
+                                             QStringLiteral("Canción anterior (Alt+B)"), QStringLiteral("W")}));
+  EXPECT_EQ(qml(*main).get("search_keys").toMap().value("key").toInt(), int(Qt::Key_G));
+  EXPECT_EQ(qml(*main).get("next_keys").toMap().value("key").toInt(), int(Qt::Key_N));
+  const auto saved = saved_preferences();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->shortcut_queue, "W");
+}
+
 // A refused "Guardar atajos" saves nothing and brings the stored chords
 // back: into the rows' fields, the window's shortcut texts and the player
 // bar's tooltips that name them. Plus is typed with Shift on many layouts:
@@ -121,7 +162,7 @@ TEST_F(SettingsPagesWiring, ARefusedSaveBringsTheStoredShortcutsBackEverywhereTh
     SCOPED_TRACE(c.member);
     ASSERT_TRUE(qml(*main).set("notice_text", QString()));
     ASSERT_NO_FATAL_FAILURE(capture(c.member, c.key, c.modifiers));
-    EXPECT_EQ(qml(*main).get(c.member).toString(), c.captured);
+    EXPECT_EQ(field_text(c.member), c.captured);
     QQuickItem* save = shown_item(root, "save_app_shortcuts_button");
     ASSERT_NE(save, nullptr);
     click(save);

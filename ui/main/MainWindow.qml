@@ -345,6 +345,13 @@ Window {
     signal save_global_shortcuts(string previous, string play_pause, string next, string search,
                                  string mini_player, string track_notice, bool enabled)
     signal global_shortcuts_answer(bool accepted)
+    // The shell has put the stored shortcuts (those in force) back into the
+    // texts above: the chords a page holds unsaved for them are dropped.
+    signal local_shortcuts_shown()
+    signal global_shortcuts_shown()
+    // A shortcut field waits for a chord (true) or no longer does: while one
+    // waits, the global shortcuts are let go, so a chord they hold reaches it.
+    signal hold_global_shortcuts(bool held)
     signal save_notification_settings(string controls, int duration, real opacity, string position,
                                       bool show_cover, string mode)
     signal toggle_track_notices()

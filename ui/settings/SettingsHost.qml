@@ -5,8 +5,8 @@ import Melvo
 // whose preferences it shows, the width its page takes, and the requests it
 // may raise. The view is handed the same window as its required
 // `window_state` and reads values from it; values that the window shares
-// two-way with its page (notification options, catalog view, shortcut
-// texts) are written straight onto it. Every other request leaves through
+// two-way with its page (notification options, catalog view, the global
+// shortcuts' switch) are written straight onto it. Every other request leaves through
 // the signals below, which the settings screen passes on to the window
 // unchanged.
 QtObject {

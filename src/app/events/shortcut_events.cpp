@@ -61,10 +61,13 @@ struct PortalLine {
 };
 
 void handle_event(app::ShellContext& ctx, app::MainWindow& w, const hotkeys::HotkeyEvent& event, PortalLine& line) {
+  // While a chord is captured the shortcuts act on nothing: the desktop's
+  // portal keeps its keys, and a press may have come before the grabs
+  // were let go.
   if (const auto* e = std::get_if<ev::Activated>(&event)) {
-    handle_shortcut_action(ctx, w, e->action, std::nullopt, e->timestamp);
+    if (!ctx.global_shortcuts_held) handle_shortcut_action(ctx, w, e->action, std::nullopt, e->timestamp);
   } else if (const auto* t = std::get_if<ev::ActivatedWithToken>(&event)) {
-    handle_shortcut_action(ctx, w, t->action, t->activation_token, std::nullopt);
+    if (!ctx.global_shortcuts_held) handle_shortcut_action(ctx, w, t->action, t->activation_token, std::nullopt);
   } else if (std::holds_alternative<ev::BindFailed>(event)) {
     show_notice(w,
                 "No se pudieron activar todos los atajos globales; revisa conflictos o la autorización del escritorio");

@@ -182,12 +182,15 @@ using ShownFilter = catalog::FilterKind::Kind;
   X(export_m3u)                                                                        \
   X(files_dropped, QStringList)                                                        \
   X(global_shortcuts_answer, bool)                                                     \
+  X(global_shortcuts_shown)                                                            \
+  X(hold_global_shortcuts, bool)                                                       \
   X(import_m3u)                                                                        \
   X(jump_current_row, int)                                                             \
   X(load_catalog_page, int)                                                            \
   X(load_folder_children, QString, QString, bool)                                      \
   X(load_folder_tree)                                                                  \
   X(load_playlist_editor)                                                              \
+  X(local_shortcuts_shown)                                                             \
   X(minimize_window)                                                                   \
   X(move_current_row, int)                                                             \
   X(move_playlist_track, qint64, qint64, bool)                                         \

@@ -82,6 +82,7 @@ void apply_to_main_window(SettingsWindow& w, const Preferences& p, PushMoment mo
   apply_local_shortcuts(w, p);
   w.show<Setting::global_shortcuts_enabled>(p.global_shortcuts_enabled);
   for (const auto& slot : global_shortcut_slots()) w.show_setting(slot.setting, p.*slot.field);
+  w.raise(WindowSignal::global_shortcuts_shown);
 }
 
 void apply_local_shortcuts(SettingsWindow& w, const Preferences& p) {
@@ -91,6 +92,7 @@ void apply_local_shortcuts(SettingsWindow& w, const Preferences& p) {
     w.show_setting(slot.setting, used.text);
     w.set_binding(slot.binding, used.binding);
   }
+  w.raise(WindowSignal::local_shortcuts_shown);
 }
 
 GlobalShortcutSettings global_shortcut_settings(const Preferences& p) {

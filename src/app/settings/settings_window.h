@@ -147,12 +147,14 @@ MELVO_SETTINGS_WITH(MELVO_KEPT_ROW, -)
 
 // Main-window callbacks without arguments that the settings raise:
 // X(name, the window's callback).
-#define MELVO_SETTINGS_WINDOW_SIGNALS(X)        \
-  X(refresh_notice_title, refresh_notice_title) \
-  X(close_notice, close_notice)                 \
-  X(add_folder, add_music_folders)              \
-  X(show_compact_player, show_compact_player)   \
-  X(preview_notice, preview_notice)
+#define MELVO_SETTINGS_WINDOW_SIGNALS(X)          \
+  X(refresh_notice_title, refresh_notice_title)   \
+  X(close_notice, close_notice)                   \
+  X(add_folder, add_music_folders)                \
+  X(show_compact_player, show_compact_player)     \
+  X(preview_notice, preview_notice)               \
+  X(local_shortcuts_shown, local_shortcuts_shown) \
+  X(global_shortcuts_shown, global_shortcuts_shown)
 
 #define MELVO_SETTINGS_ENUM_VALUE(name, ...) name,
 enum class WindowFlag { MELVO_SETTINGS_WINDOW_FLAGS(MELVO_SETTINGS_ENUM_VALUE) };

@@ -100,11 +100,9 @@ void save_local_shortcuts(const SettingsContext& ctx, const std::array<std::stri
   }
   Preferences& prefs = *ctx.prefs;
   const auto& shortcut_slots = local_shortcut_slots();
-  for (std::size_t i = 0; i < shortcut_slots.size(); ++i) {
-    prefs.*shortcut_slots[i].field = trimmed[i];
-    w->show_setting(shortcut_slots[i].setting, trimmed[i]);
-    w->set_binding(shortcut_slots[i].binding, accepted[i]);
-  }
+  for (std::size_t i = 0; i < shortcut_slots.size(); ++i) prefs.*shortcut_slots[i].field = trimmed[i];
+  // Every text passed its checks, so each is shown and bound as stored.
+  apply_local_shortcuts(*w, prefs);
   if (!save_preferences(prefs)) {
     (void)app::log_error_code(app::ErrorCode::preferences_save_failed);
     show_message(*w, "No se pudieron guardar los atajos");
@@ -230,7 +228,9 @@ void restore_local_shortcuts(const SettingsContext& ctx) {
   if (!w) return;
   const Preferences defaults = default_preferences();
   for (const auto& slot : local_shortcut_slots()) (*ctx.prefs).*slot.field = defaults.*slot.field;
-  apply_to_main_window(*w, *ctx.prefs);
+  // Only the shortcuts inside the player change: global chords held unsaved
+  // on the page stay as they are.
+  apply_local_shortcuts(*w, *ctx.prefs);
   save_preferences_or_report(*w, *ctx.prefs);
 }
 

@@ -138,6 +138,9 @@ struct ShellContext {
   // Told once when that service has ended, so a settings change that waits
   // for its answer is dropped; set by the settings handlers.
   std::function<void()> hotkeys_closed;
+  // A shortcut field waits for a chord: the global shortcuts act on
+  // nothing meanwhile, so a chord they hold is captured rather than run.
+  bool global_shortcuts_held = false;
 
   // The tray icon; null when the desktop has no tray host. With it,
   // closing the main window only hides the window.

@@ -23,7 +23,12 @@ void start_global_shortcuts(ShellContext& ctx) {
   std::optional<hotkeys::HotkeyService> started =
       hotkeys::start(chords_of(settings::global_shortcut_settings(*ctx.prefs)));
   if (started) ctx.hotkeys = std::make_shared<hotkeys::HotkeyService>(std::move(*started));
-  if (ctx.window != nullptr) ctx.window->set(mw::global_shortcuts_available, ctx.hotkeys != nullptr);
+  if (ctx.window == nullptr) return;
+  ctx.window->set(mw::global_shortcuts_available, ctx.hotkeys != nullptr);
+  ctx.window->on(mw::hold_global_shortcuts, [&ctx](bool held) {
+    ctx.global_shortcuts_held = held;
+    if (ctx.hotkeys) (void)ctx.hotkeys->hold.send(held);
+  });
 }
 
 }  // namespace melvo::app

@@ -3,16 +3,23 @@ import Melvo
 
 // One shortcut of the Atajos section: the action's name, the field showing
 // its key chord and an edit button. A click on the field or the button
-// waits for the next key chord; the chord is handed out through `captured`
-// and the field shows whatever `shortcut_text` then becomes.
+// waits for the next key chord. The row keeps a captured chord as its own
+// edit: `shortcut_text` is the chord in force, which only a save changes,
+// and the field shows the edit over it until `drop_edit`.
 Item {
     id: row
 
     property string action_label: ""
     property string shortcut_text: ""
     property bool capturing: false
+    // The chord captured and not yet saved; empty when there is none.
+    property string edited: ""
+    // What the field shows and a save sends.
+    readonly property string chord: edited !== "" ? edited : shortcut_text
 
-    signal captured(string chord)
+    function drop_edit() {
+        edited = ""
+    }
 
     function start_capture() {
         capturing = true
@@ -136,7 +143,7 @@ Item {
             const chord = row.chord_of(event.key, event.modifiers, event.text)
             if (chord === "")
                 return
-            row.captured(chord)
+            row.edited = chord
             row.end_capture()
         }
 
@@ -145,7 +152,7 @@ Item {
             x: Theme.px(9)
             width: parent.width - 2 * Theme.px(9)
             anchors.verticalCenter: parent.verticalCenter
-            text: row.capturing ? qsTr("Pulsa un atajo") : row.shortcut_text
+            text: row.capturing ? qsTr("Pulsa un atajo") : row.chord
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: Theme.px(13)

@@ -3,9 +3,11 @@ import QtQuick
 import Melvo
 
 // The "Atajos" section: the shortcuts inside the player and the global ones,
-// each captured in its row straight onto the window, the global-shortcut
-// switch with its state, and the two save buttons. Nothing is stored until a
-// save, except the switch, which applies and saves the global set at once.
+// each captured in its row and kept there until a save, the global-shortcut
+// switch with its state, and the two save buttons. The window's shortcut
+// texts are those in force, which every tooltip and menu names: only the
+// shell writes them, once a save has put a chord in force. The switch
+// applies and saves the global set at once.
 Item {
     id: page
 
@@ -16,11 +18,12 @@ Item {
     readonly property bool global_available: window_state.global_shortcuts_available
     readonly property string global_status: window_state.global_shortcuts_portal_text
 
+    // The rows send their chords as they show them, unsaved edits included.
     function apply_global_shortcuts(enabled: bool) {
         if (settings)
-            settings.save_global_shortcuts(window_state.global_previous, window_state.global_play_pause,
-                                           window_state.global_next, window_state.global_search,
-                                           window_state.global_mini_player, window_state.global_track_notice, enabled)
+            settings.save_global_shortcuts(global_previous_row.chord, global_play_pause_row.chord,
+                                           global_next_row.chord, global_search_row.chord,
+                                           global_mini_player_row.chord, global_track_notice_row.chord, enabled)
     }
 
     // The switch flips the shared flag and applies the rows as they are now,
@@ -33,17 +36,47 @@ Item {
 
     function save_app_shortcuts() {
         if (settings)
-            settings.save_shortcuts(window_state.shortcut_play_pause, window_state.shortcut_previous,
-                                    window_state.shortcut_next, window_state.shortcut_search, window_state.shortcut_queue,
-                                    window_state.shortcut_collapse_group, window_state.shortcut_expand_group)
+            settings.save_shortcuts(play_pause_row.chord, previous_row.chord, next_row.chord, search_row.chord,
+                                    queue_row.chord, collapse_group_row.chord, expand_group_row.chord)
+    }
+
+    function drop_edits(rows) {
+        for (const row of rows)
+            row.drop_edit()
+    }
+
+    // The shell shows the shortcuts in force again after a save, a refusal or
+    // a restore: the edits they answer are over.
+    Connections {
+        target: page.window_state
+        function onLocal_shortcuts_shown() {
+            page.drop_edits([play_pause_row, next_row, previous_row, search_row, queue_row, collapse_group_row,
+                             expand_group_row])
+        }
+        function onGlobal_shortcuts_shown() {
+            page.drop_edits([global_play_pause_row, global_next_row, global_previous_row, global_search_row,
+                             global_mini_player_row, global_track_notice_row])
+        }
+    }
+
+    // While any row waits for a chord the global shortcuts are let go, so a
+    // chord they hold is captured rather than run. A capture that moves to
+    // another row counts that row in before the first one lets go.
+    property int capturing_rows: 0
+    readonly property bool holding_global_shortcuts: capturing_rows > 0
+    onHolding_global_shortcutsChanged: window_state.hold_global_shortcuts(holding_global_shortcuts)
+    Component.onDestruction: {
+        if (holding_global_shortcuts)
+            window_state.hold_global_shortcuts(false)
     }
 
     implicitHeight: content.implicitHeight
 
-    // Each row reads and writes its own member of the window, so a name
-    // that is not one fails the lint.
+    // Each row reads its own member of the window, so a name that is not one
+    // fails the lint.
     component ChordRow: ShortcutChordRow {
         width: parent ? parent.width : 0
+        onCapturingChanged: page.capturing_rows += capturing ? 1 : -1
     }
 
     component ShortcutCard: Rectangle {
@@ -164,46 +197,46 @@ Item {
                 hint: qsTr("Tamaño de interfaz · Ctrl + + / Ctrl + − / Ctrl + 0")
 
                 ChordRow {
+                    id: play_pause_row
                     objectName: "chord_row_shortcut_play_pause"
                     action_label: qsTr("Reproducir / pausar")
                     shortcut_text: page.window_state.shortcut_play_pause
-                    onCaptured: (chord) => page.window_state.shortcut_play_pause = chord
                 }
                 ChordRow {
+                    id: next_row
                     objectName: "chord_row_shortcut_next"
                     action_label: qsTr("Canción siguiente")
                     shortcut_text: page.window_state.shortcut_next
-                    onCaptured: (chord) => page.window_state.shortcut_next = chord
                 }
                 ChordRow {
+                    id: previous_row
                     objectName: "chord_row_shortcut_previous"
                     action_label: qsTr("Canción anterior")
                     shortcut_text: page.window_state.shortcut_previous
-                    onCaptured: (chord) => page.window_state.shortcut_previous = chord
                 }
                 ChordRow {
+                    id: search_row
                     objectName: "chord_row_shortcut_search"
                     action_label: qsTr("Enfocar búsqueda")
                     shortcut_text: page.window_state.shortcut_search
-                    onCaptured: (chord) => page.window_state.shortcut_search = chord
                 }
                 ChordRow {
+                    id: queue_row
                     objectName: "chord_row_shortcut_queue"
                     action_label: qsTr("Añadir a la cola")
                     shortcut_text: page.window_state.shortcut_queue
-                    onCaptured: (chord) => page.window_state.shortcut_queue = chord
                 }
                 ChordRow {
+                    id: collapse_group_row
                     objectName: "chord_row_shortcut_collapse_group"
                     action_label: qsTr("Plegar carpeta")
                     shortcut_text: page.window_state.shortcut_collapse_group
-                    onCaptured: (chord) => page.window_state.shortcut_collapse_group = chord
                 }
                 ChordRow {
+                    id: expand_group_row
                     objectName: "chord_row_shortcut_expand_group"
                     action_label: qsTr("Desplegar carpeta")
                     shortcut_text: page.window_state.shortcut_expand_group
-                    onCaptured: (chord) => page.window_state.shortcut_expand_group = chord
                 }
             }
 
@@ -218,40 +251,40 @@ Item {
                 subtitle: qsTr("Disponibles desde otras aplicaciones.")
 
                 ChordRow {
+                    id: global_play_pause_row
                     objectName: "chord_row_global_play_pause"
                     action_label: qsTr("Reproducir / pausar")
                     shortcut_text: page.window_state.global_play_pause
-                    onCaptured: (chord) => page.window_state.global_play_pause = chord
                 }
                 ChordRow {
+                    id: global_next_row
                     objectName: "chord_row_global_next"
                     action_label: qsTr("Canción siguiente")
                     shortcut_text: page.window_state.global_next
-                    onCaptured: (chord) => page.window_state.global_next = chord
                 }
                 ChordRow {
+                    id: global_previous_row
                     objectName: "chord_row_global_previous"
                     action_label: qsTr("Canción anterior")
                     shortcut_text: page.window_state.global_previous
-                    onCaptured: (chord) => page.window_state.global_previous = chord
                 }
                 ChordRow {
+                    id: global_search_row
                     objectName: "chord_row_global_search"
                     action_label: qsTr("Buscar música")
                     shortcut_text: page.window_state.global_search
-                    onCaptured: (chord) => page.window_state.global_search = chord
                 }
                 ChordRow {
+                    id: global_mini_player_row
                     objectName: "chord_row_global_mini_player"
                     action_label: qsTr("Mostrar minirreproductor")
                     shortcut_text: page.window_state.global_mini_player
-                    onCaptured: (chord) => page.window_state.global_mini_player = chord
                 }
                 ChordRow {
+                    id: global_track_notice_row
                     objectName: "chord_row_global_track_notice"
                     action_label: qsTr("Mostrar pista actual")
                     shortcut_text: page.window_state.global_track_notice
-                    onCaptured: (chord) => page.window_state.global_track_notice = chord
                 }
             }
         }

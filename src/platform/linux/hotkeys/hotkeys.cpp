@@ -47,7 +47,7 @@ std::optional<HotkeyService> start(ShortcutChords initial) {
     } catch (const std::system_error&) {
       return std::nullopt;
     }
-    return HotkeyService{std::move(command_tx), std::move(event_rx)};
+    return HotkeyService{std::move(command_tx), std::move(event_rx), {}};
   }
   if (std::getenv("DISPLAY") == nullptr) return std::nullopt;
   int screen = 0;
@@ -63,18 +63,19 @@ std::optional<HotkeyService> start(ShortcutChords initial) {
   }
   auto [command_tx, command_rx] = make_channel<ShortcutChords>();
   auto [event_tx, event_rx] = make_channel<HotkeyEvent>();
+  auto [hold_tx, hold_rx] = make_channel<bool>();
   try {
-    std::thread([initial = std::move(initial), conn, root = *root, rx = std::move(command_rx),
-                 tx = std::move(event_tx)]() mutable {
+    std::thread([initial = std::move(initial), conn, root = *root, rx = std::move(command_rx), tx = std::move(event_tx),
+                 hold = std::move(hold_rx)]() mutable {
       platform::set_thread_name("melvo-x11-hotkeys");
-      run_x11_service(std::move(initial), conn, root, std::move(rx), std::move(tx));
+      run_x11_service(std::move(initial), conn, root, std::move(rx), std::move(tx), std::move(hold));
     }).detach();
   } catch (const std::system_error&) {
     // The lambda owned the channel ends; only the connection is left.
     xcb_disconnect(conn);
     return std::nullopt;
   }
-  return HotkeyService{std::move(command_tx), std::move(event_rx)};
+  return HotkeyService{std::move(command_tx), std::move(event_rx), std::move(hold_tx)};
 }
 
 }  // namespace melvo::hotkeys

@@ -72,6 +72,12 @@ std::string_view action_description(GlobalShortcutAction action);
 struct HotkeyService {
   Sender<ShortcutChords> commands;
   Receiver<HotkeyEvent> events;
+  // True lets go of every key the service holds, so that its chords reach
+  // the focused window as plain key presses (a shortcut field waiting for a
+  // chord); false takes them again. Answered by nothing. Only the X11 grabs
+  // have keys to let go: the portal's service has no receiver, and a send
+  // there fails.
+  Sender<bool> hold;
 };
 
 // True when XDG_SESSION_TYPE is exactly "wayland" or WAYLAND_DISPLAY is set
@@ -114,6 +120,6 @@ void ungrab_all(xcb_connection_t* conn, std::uint32_t root, const std::vector<Ke
 
 // The body of the service thread; owns and closes `conn`.
 void run_x11_service(ShortcutChords initial, xcb_connection_t* conn, std::uint32_t root,
-                     Receiver<ShortcutChords> commands, Sender<HotkeyEvent> events);
+                     Receiver<ShortcutChords> commands, Sender<HotkeyEvent> events, Receiver<bool> hold);
 
 }  // namespace melvo::hotkeys

@@ -127,9 +127,12 @@ void ungrab_all(xcb_connection_t* conn, std::uint32_t root, const std::vector<Ke
 }
 
 void run_x11_service(ShortcutChords initial, xcb_connection_t* conn, std::uint32_t root,
-                     Receiver<ShortcutChords> commands, Sender<HotkeyEvent> events) {
+                     Receiver<ShortcutChords> commands, Sender<HotkeyEvent> events, Receiver<bool> hold) {
   ShortcutChords current = std::move(initial);
   std::vector<KeyGrab> grabs;
+  // While held the keys are let go; `grabs` stays empty and `current` is
+  // grabbed again on release.
+  bool held = false;
   if (current.enabled) {
     grabs = grab_all(conn, root, current);
     if (!complete(grabs)) {
@@ -149,6 +152,19 @@ void run_x11_service(ShortcutChords initial, xcb_connection_t* conn, std::uint32
       last_activation = Clock::now();
       return;
     }
+  };
+
+  // Whether keys were in force when the hold began, so its end takes back
+  // only those: a set that failed stays out of force.
+  bool grabbed_before_hold = false;
+  const auto set_held = [&](bool now) {
+    if (now == held) return;
+    held = now;
+    if (held) grabbed_before_hold = !grabs.empty();
+    ungrab_all(conn, root, grabs);
+    grabs.clear();
+    // A key another program took meanwhile stays free.
+    if (!held && grabbed_before_hold && current.enabled) grabs = grab_all(conn, root, current);
   };
 
   const auto apply = [&](ShortcutChords next) {
@@ -182,6 +198,7 @@ void run_x11_service(ShortcutChords initial, xcb_connection_t* conn, std::uint32
     return;
   }
   commands.set_wake([wake] { wake->post(); });
+  hold.set_wake([wake] { wake->post(); });
   for (;;) {
     if (xcb_connection_has_error(conn) != 0) break;
     // Taken first: replies read while applying a command can leave events
@@ -192,11 +209,25 @@ void run_x11_service(ShortcutChords initial, xcb_connection_t* conn, std::uint32
       }
     }
     if (xcb_connection_has_error(conn) != 0) break;
+    // Taken before the commands: the UI thread lets go of a hold before it
+    // sends the chords that a capture ended with.
+    bool hold_now = false;
+    if (hold.recv_until(hold_now, Clock::time_point::min()) == RecvStatus::Value) {
+      set_held(hold_now);
+      continue;
+    }
     ShortcutChords next;
     const RecvStatus status = commands.recv_until(next, Clock::time_point::min());
     if (status == RecvStatus::Disconnected) break;
     if (status == RecvStatus::Value) {
       apply(std::move(next));
+      // The new set is answered as grabbed, and let go again until the
+      // hold ends.
+      if (held) {
+        grabbed_before_hold = !grabs.empty();
+        ungrab_all(conn, root, grabs);
+        grabs.clear();
+      }
       continue;
     }
     pollfd waits[2] = {{xcb_get_file_descriptor(conn), POLLIN, 0}, {wake->fd(), POLLIN, 0}};
@@ -204,6 +235,7 @@ void run_x11_service(ShortcutChords initial, xcb_connection_t* conn, std::uint32
     if ((waits[1].revents & POLLIN) != 0) wake->drain();
   }
   commands.set_wake({});
+  hold.set_wake({});
   // The server drops the grabs of a closed connection.
   xcb_disconnect(conn);
 }
