@@ -45,6 +45,17 @@ Item {
         return colour === undefined ? "" : PaletteTools.color_hex(colour)
     }
 
+    // A colour picker of one of the rows is open: Escape is its, not the
+    // editor's.
+    readonly property bool picker_open: {
+        for (let i = 0; i < rows.count; ++i) {
+            const field = rows.itemAt(i) as ColorPickerField
+            if (field !== null && field.picker_popup !== null)
+                return true
+        }
+        return false
+    }
+
     function row(index: int): ColorPickerField {
         return rows.itemAt(index) as ColorPickerField
     }

@@ -42,6 +42,14 @@ Item {
             settings.save_palette(sidebar, library, player, queue, controls)
     }
 
+    // Escape closes the editor as "Cerrar editor" does, once a colour picker
+    // open in it has taken its own Escape.
+    EscapeCloses {
+        open: theme_gallery.palette_editor_open
+              && !(editor_slot.count > 0 && (editor_slot.itemAt(0) as PaletteEditor).picker_open)
+        onClose_requested: theme_gallery.palette_editor_open = false
+    }
+
     // Scrolls the view the gallery lies in the least that shows a part of
     // it whole, its top first when it is taller than the view. False
     // outside a view or before the part is laid out.
@@ -247,6 +255,7 @@ Item {
         }
 
         Repeater {
+            id: editor_slot
             model: theme_gallery.palette_editor_open && theme_gallery.palette_text_count === 5 ? 1 : 0
             delegate: PaletteEditor {
                 id: palette_editor
