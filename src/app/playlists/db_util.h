@@ -83,9 +83,6 @@ class WaitingWrites {
     });
   }
 
-  // A write waits for the library.
-  bool waiting() const { return !pending_.empty(); }
-
  private:
   // One try of a write: none while the lock is held and its time is not
   // up, else how to tell its answer.
