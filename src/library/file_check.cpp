@@ -3,10 +3,12 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "library/database.h"
@@ -82,11 +84,15 @@ std::string file_uri(const fs::path& path, std::string_view query) {
   return uri;
 }
 
-Result<FileKind> judge_at(const std::string& uri) {
+// `held`, when given, says whether a failure was another connection's
+// lock outlasting `busy_ms`.
+Result<FileKind> judge_at(const std::string& uri, int busy_ms = kBusyTimeoutMs, bool* held = nullptr) {
   auto db = Database::open(uri, OpenMode::ReadOnly);
   if (!db) return db.status();
-  if (Status s = db->set_busy_timeout(kBusyTimeoutMs); !s) return s;
-  return judge(*db);
+  if (Status s = db->set_busy_timeout(busy_ms); !s) return s;
+  auto kind = judge(*db);
+  if (!kind && held != nullptr) *held = db->held_by_another();
+  return kind;
 }
 
 // A log without its index cannot be read in place without making the
@@ -114,13 +120,26 @@ std::optional<Result<FileKind>> judge_copy(const fs::path& file, const fs::path&
 // (SQLite then reads the log itself, in memory), and a log alone from a
 // copy. Where the copy cannot be made, the file alone decides here and
 // the writing connection looks again before it writes.
+//
+// A log with its index is read without SQLite's own wait: a program that
+// holds the file alone (in exclusive locking mode) lets go as its last
+// connection, after taking the log and its index away, and a reader that
+// waited inside SQLite would then make them again beside the file. So the
+// look is tried again, within the busy timeout, from the files that are
+// there by then.
 Status check_library_file(const fs::path& path) {
   std::error_code ec;
   const fs::path log = path.native() + "-wal";
-  if (!fs::exists(log, ec)) return verdict(judge_at(file_uri(path, "immutable=1")));
-  if (fs::exists(path.native() + "-shm", ec)) {
-    if (auto kind = judge_at(file_uri(path, "mode=ro&readonly_shm=1"))) return verdict(kind);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  while (fs::exists(log, ec) && fs::exists(path.native() + "-shm", ec)) {
+    bool held = false;
+    auto kind = judge_at(file_uri(path, "mode=ro&readonly_shm=1"), 0, &held);
+    if (kind) return verdict(kind);
+    if (!held) break;
+    if (std::chrono::steady_clock::now() >= until) return verdict(kind);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  if (!fs::exists(log, ec)) return verdict(judge_at(file_uri(path, "immutable=1")));
   if (auto kind = judge_copy(path, log)) return verdict(*kind);
   return verdict(judge_at(file_uri(path, "immutable=1")));
 }

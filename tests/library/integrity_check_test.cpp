@@ -51,6 +51,16 @@ struct Check {
   }
 };
 
+// What one check of the library shows, its end included.
+std::vector<std::string> check_notices(const library::LibraryConnection& conn, QObject& window) {
+  Check check;
+  start_library_check(&conn, &window, check.sink());
+  pump_until(check.shown, 2);
+  return check.shown;
+}
+
+const std::vector<std::string> kPassed = {"Comprobando la biblioteca…", "La base de datos pasó la comprobación"};
+
 TEST(IntegrityCheck, ReportsHealthyDamagedAndMissingFiles) {
   auto conn = library_with_rows();
   QObject window;
@@ -99,11 +109,7 @@ TEST(IntegrityCheck, WaitsForAnotherProgramsLockOnARollbackModeFile) {
 
   test::HeldSqliteFile checked(path, "BEGIN EXCLUSIVE; UPDATE tracks SET title = title", 1);
   ASSERT_TRUE(checked.holding()) << checked.error();
-  Check check;
-  start_library_check(&conn, &window, check.sink());
-  pump_until(check.shown, 2);
-  EXPECT_EQ(check.shown,
-            (std::vector<std::string>{"Comprobando la biblioteca…", "La base de datos pasó la comprobación"}));
+  EXPECT_EQ(check_notices(conn, window), kPassed);
   EXPECT_TRUE(checked.wait_for_end());
 
   test::HeldSqliteFile judged(path, "BEGIN EXCLUSIVE; UPDATE tracks SET title = title", 1);
@@ -111,6 +117,50 @@ TEST(IntegrityCheck, WaitsForAnotherProgramsLockOnARollbackModeFile) {
   const Status ours = library::check_library_file(path);
   EXPECT_TRUE(ours) << ours.message();
   EXPECT_TRUE(judged.wait_for_end());
+}
+
+// Another program has the library open in its write-ahead log mode, the
+// log and the log's index in use: while it writes, readers go on beside
+// it; in exclusive locking mode it keeps every other connection out until
+// it lets go, and then, the last to close, takes the log and its index
+// away. The check of the action and the start's look at whose file it is
+// wait for it, and judge the file as they would without it.
+TEST(IntegrityCheck, WaitsForAnotherProgramHoldingAWalModeFile) {
+  const fs::path path = library_with_rows().path;
+  const struct {
+    const char* name;
+    std::string sql;
+  } holders[] = {
+      {"a write", "BEGIN IMMEDIATE; UPDATE tracks SET title = title"},
+      {"exclusive locking mode",
+       "SELECT COUNT(*) FROM tracks; PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE tracks SET title = "
+       "title"},
+  };
+  const library::LibraryConnection conn{library::Database(), path};
+  QObject window;
+  for (const auto& h : holders) {
+    SCOPED_TRACE(h.name);
+    {
+      auto db = test::raw_db(path);
+      ASSERT_EQ(test::rows_of(db, "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+    }
+    ASSERT_FALSE(fs::exists(path.native() + "-wal"));
+
+    test::HeldSqliteFile checked(path, h.sql, 1);
+    ASSERT_TRUE(checked.holding()) << checked.error();
+    ASSERT_TRUE(fs::exists(path.native() + "-wal") && fs::exists(path.native() + "-shm"));
+    EXPECT_EQ(check_notices(conn, window), kPassed);
+    EXPECT_TRUE(checked.wait_for_end());
+
+    test::HeldSqliteFile judged(path, h.sql, 1);
+    ASSERT_TRUE(judged.holding()) << judged.error();
+    const Status ours = library::check_library_file(path);
+    EXPECT_TRUE(ours) << ours.message();
+    EXPECT_TRUE(judged.wait_for_end());
+    // Nothing of the check's stays beside the file.
+    EXPECT_FALSE(fs::exists(path.native() + "-wal"));
+    EXPECT_FALSE(fs::exists(path.native() + "-shm"));
+  }
 }
 
 TEST(IntegrityCheck, WithoutLibraryOrWindowNothingRuns) {
