@@ -397,7 +397,67 @@ INSTANTIATE_TEST_SUITE_P(Reached, FailedSongOnTheDesktop,
                                          DesktopCase{"Next to a song broken after its first frame",
                                                      Damage::after_its_first_frame, Reach::next_pressed},
                                          DesktopCase{"the song before ended, then one broken after its first frame",
-                                                     Damage::after_its_first_frame, Reach::song_before_ended}));
+                                                     Damage::after_its_first_frame, Reach::song_before_ended},
+                                         DesktopCase{"Next mixing into a song broken after its first frame",
+                                                     Damage::after_its_first_frame, Reach::next_pressed, true}));
+
+// Mixing on, the advance reaches a damaged song: the mix is its one try.
+// It is marked and passed over at once, the song after it mixes in, and
+// the notice is the skip's, never the failed mix's nor a failure's.
+struct MixCase {
+  const char* label;
+  Damage damage;
+  bool in_genre = false;
+  bool queued = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const MixCase& c) { return out << c.label; }
+
+class MixIntoADamagedSong : public BrokenSongFlowTest, public testing::WithParamInterface<MixCase> {};
+
+TEST_P(MixIntoADamagedSong, IsItsOneTryAndTheNextSongMixesIn) {
+  const MixCase& c = GetParam();
+  change_settings([](app::ActiveSettings& s) {
+    s.mix_tracks = true;
+    s.mix_seconds = 2;
+  });
+  const std::string alfa = add(kAlfa, 3.0);
+  const std::string broken = add_broken(c.damage);
+  add(kCharlie, 30.0);
+  if (c.queued) library->exec("INSERT INTO queue(position, path) VALUES (0, '" + broken + "')");
+  DesktopWatch desktop;
+  ASSERT_TRUE(desktop.ready());
+  NoticeLog notices(*main);
+  std::optional<catalog::PlaybackCollection> genre;
+  if (c.in_genre) genre = catalog::PlaybackCollection{catalog::PlaybackCollection::Kind::Genre, -1, "Jazz", "", {}};
+  ASSERT_TRUE(ctx.controller->start_track({.path = alfa, .collection = genre}));
+
+  EXPECT_TRUE(desktop_shows("Playing", kCharlie)) << playerctl("status") << " " << playerctl("metadata", "title");
+  ASSERT_TRUE(wait_for([&] { return desktop.shown({"Playing", kCharlie.title}); }));
+  const std::string log = errors_log();
+  std::size_t tries = 0;
+  for (std::size_t at = log.find("audio_decode_failed"); at != std::string::npos;
+       at = log.find("audio_decode_failed", at + 1)) {
+    ++tries;
+  }
+  EXPECT_EQ(tries, 1u) << log;
+  EXPECT_EQ(*ctx.library->db.query_text("SELECT reason FROM track_issues"), "damaged");
+  EXPECT_TRUE(notices.said("La pista no está disponible; continuando con la siguiente"));
+  EXPECT_FALSE(notices.said("No se pudo mezclar la siguiente canción"));
+  EXPECT_FALSE(notices.said("El archivo de audio no se pudo decodificar"));
+  EXPECT_TRUE(queue_paths().empty());
+  for (const DesktopState& s : desktop.states()) EXPECT_NE(s, (DesktopState{"Playing", kBroken.title}));
+  // Alfa played to its end under the mix, Charlie plays on.
+  EXPECT_TRUE(prop("playing").toBool());
+  EXPECT_EQ(text("now_playing_title"), kCharlie.title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reached, MixIntoADamagedSong,
+                         testing::Values(MixCase{"next in the library, damaged from the start", Damage::from_the_start},
+                                         MixCase{"next in the library, broken after its first frame",
+                                                 Damage::after_its_first_frame},
+                                         MixCase{"next in the genre played through", Damage::from_the_start, true},
+                                         MixCase{"at the queue head", Damage::after_its_first_frame, false, true}));
 
 // The settings' test notice reaches the desktop in the interface's
 // language, summary and body alike.

@@ -108,6 +108,15 @@ void drop_from_queue(Pumps& p, app::MainWindow& w, const std::string& path) {
   rebuild_queue_panel(p, w, queue_panel_start(p));
 }
 
+// A song whose start (or mix) failed has had its one try: it is marked,
+// so lists grey it and the automatic choices pass over it, and it leaves
+// the queue. The home page's suggestions and rows follow the mark at once,
+// not at their next visit.
+void count_failed_try(Pumps& p, app::MainWindow& w, const TrackRequest& request, EngineFailure kind) {
+  if (record_issue(p, request.path, kind)) refresh_recent_views(p);
+  if (request.from_queue) drop_from_queue(p, w, request.path);
+}
+
 // The engine no longer holds the track: Play starts it again from the
 // resume point.
 void pause_at_end(Pumps& p, app::MainWindow& w) {
@@ -223,10 +232,7 @@ void on_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
   // The track that "previous" took out of the history goes back.
   if (request && request->from_history) state.history.push_back(request->path);
   const bool fatal = !request || !track_problem(kind);
-  // The home page's suggestions and rows follow the mark at once, not at
-  // their next visit.
-  if (!fatal && record_issue(p, request->path, kind)) refresh_recent_views(p);
-  if (request && request->from_queue && track_problem(kind)) drop_from_queue(p, w, request->path);
+  if (!fatal) count_failed_try(p, w, *request, kind);
 
   if (queued) {
     p.ctx.controller->start_track(std::move(*queued));
@@ -261,6 +267,9 @@ void on_track_failed(Pumps& p, app::MainWindow& w, const std::string& path, Engi
   skip_or_stop(p, w, kind, *request, toggle && !toggle->resume);
 }
 
+// The song that plays goes on. A song that would not mix in had its one
+// try, as one whose start failed: marked, out of the queue, and its place
+// kept, so the end of the song that plays does not try it again.
 void on_crossfade_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
   (void)app::log_error_code(failure_text(kind).code);
   PlaybackState& state = *p.ctx.playback;
@@ -268,6 +277,21 @@ void on_crossfade_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
   const bool had_collection = request && request->collection;
   std::optional<TrackRequest> queued = std::exchange(state.queued_request, std::nullopt);
   app::change_now_playing(p.ctx, [](app::NowPlaying& s) { s.awaiting_engine = false; });
+  const bool tried = request && track_problem(kind);
+  if (tried) {
+    if (request->from_history) state.history.push_back(request->path);
+    count_failed_try(p, w, *request, kind);
+    p.ctx.controller->keep_place(*request);
+  }
+  // The advance on its own, or the queue's next song: the song after the
+  // failed one mixes in instead, unless a Stop, a Pause or another song
+  // was asked for meanwhile.
+  if (tried && !queued && !state.stop_pending && !state.pause_on_start && (request->automatic || request->from_queue)) {
+    show_notice(w, "La pista no está disponible; continuando con la siguiente");
+    // Nothing after it: the song that plays ends playback at its end.
+    if (!p.ctx.controller->play_next(true, request->path)) show_notice(w, failure_text(kind).message);
+    return;
+  }
   show_notice(w, had_collection ? "No se pudo abrir la primera canción. La cola se conserva."
                                 : "No se pudo mezclar la siguiente canción");
   if (queued) {
