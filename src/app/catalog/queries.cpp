@@ -147,6 +147,18 @@ constexpr int kMarkedDraws = 8;
 
 }  // namespace
 
+Result<std::unordered_set<std::string>> marked_library_tracks(Database& db) {
+  auto stmt = db.prepare("SELECT i.local_path FROM track_issues i JOIN tracks t ON t.local_path = i.local_path");
+  if (!stmt) return stmt.status();
+  std::unordered_set<std::string> marked;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return row.status();
+    if (!*row) return marked;
+    marked.insert(stmt->column_text(0));
+  }
+}
+
 Result<std::optional<std::string>> random_library_track(Database& db, const std::optional<std::string>& current_in) {
   // A current path that is not text would not bind as one: pick among all.
   std::optional<std::string> current = current_in;

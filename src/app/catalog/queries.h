@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "app/catalog/types.h"
@@ -52,6 +53,9 @@ std::string text_from_bytes_lossy(std::string_view bytes);
 
 // Parses a signed 64-bit decimal: one optional sign, then digits only.
 std::optional<std::int64_t> parse_id(std::string_view text);
+
+// What a double-click on a greyed song says, wherever the song is listed.
+inline constexpr std::string_view kUnavailableNotice = "El archivo no está disponible; puedes quitarlo con Supr";
 
 // True when the path is not an existing regular file, is not UTF-8 or is
 // listed in track_issues.
@@ -125,6 +129,8 @@ std::optional<std::int64_t> playlist_position(Database& db, std::string_view sea
 // A random library track other than `current` and not listed in
 // track_issues (known damaged or missing), or none.
 Result<std::optional<std::string>> random_library_track(Database& db, const std::optional<std::string>& current);
+// The library songs track_issues marks as damaged or missing.
+Result<std::unordered_set<std::string>> marked_library_tracks(Database& db);
 
 // Sets up the worker's own, read-only connection: a page cache large
 // enough for the whole-library scans of counts and folder headers

@@ -1,26 +1,11 @@
 #include "app/playback/song_lookup.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "app/catalog/queries.h"
 
 namespace melvo::playback {
 namespace {
-
-// The library's songs that track_issues marks as damaged or missing: few,
-// read through their marks.
-Result<std::unordered_set<std::string>> marked_songs(library::Database& db) {
-  auto stmt = db.prepare("SELECT i.local_path FROM track_issues i JOIN tracks t ON t.local_path = i.local_path");
-  if (!stmt) return stmt.status();
-  std::unordered_set<std::string> marked;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return row.status();
-    if (!*row) return marked;
-    marked.insert(stmt->column_text(0));
-  }
-}
 
 // The most songs one read of the walk takes: past a run of marked songs
 // longer than this it reads again.
@@ -45,7 +30,7 @@ Result<std::optional<std::string>> next_song_in_order(library::Database& db, con
       offset = (**position + 1) % *count;
     }
   }
-  auto marked = marked_songs(db);
+  auto marked = catalog::marked_library_tracks(db);
   if (!marked) return marked.status();
   // Among one more songs in a row than there are marks, one is unmarked:
   // without marks the walk reads the one song it reads always.
