@@ -87,21 +87,23 @@ TestCase {
     }
 
     // The side band exists only in the playlists view and from a page of
-    // 620 px × the interface size on (the host's width less the page's
-    // 36 px insets); the select prompt only while none is open.
+    // 716 px × the interface size on (the host's width less the page's
+    // 36 px insets), where the song rows beside it keep their 440 px × the
+    // interface size of the window's default size; the select prompt only
+    // while none is open.
     function test_hosting_data() {
         return [
             { tag: "overview", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 900, percent: 100, panel: 236, prompt: true },
             { tag: "open playlist", view: ViewKey.Playlists, scope: FilterKind.Playlist, width: 900, percent: 100, panel: 236,
               prompt: false },
-            { tag: "at the threshold", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 620, percent: 100, panel: 236, prompt: true },
-            { tag: "narrow", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 619, percent: 100, panel: 0, prompt: false },
+            { tag: "at the threshold", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 716, percent: 100, panel: 236, prompt: true },
+            { tag: "narrow", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 715, percent: 100, panel: 0, prompt: false },
             { tag: "other view", view: ViewKey.Songs, scope: FilterKind.Unfiltered, width: 900, percent: 100, panel: 0, prompt: false },
-            { tag: "150 narrow", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 929, percent: 150, panel: 0, prompt: false },
-            { tag: "150", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 930, percent: 150, panel: 354, prompt: true },
-            { tag: "above 150", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 930, percent: 200, panel: 354, prompt: true },
-            { tag: "80", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 496, percent: 80, panel: 188.8, prompt: true },
-            { tag: "below 80", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 495, percent: 50, panel: 0, prompt: false }
+            { tag: "150 narrow", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 1073, percent: 150, panel: 0, prompt: false },
+            { tag: "150", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 1074, percent: 150, panel: 354, prompt: true },
+            { tag: "above 150", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 1074, percent: 200, panel: 354, prompt: true },
+            { tag: "80", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 573, percent: 80, panel: 188.8, prompt: true },
+            { tag: "below 80", view: ViewKey.Playlists, scope: FilterKind.Unfiltered, width: 572, percent: 50, panel: 0, prompt: false }
         ]
     }
 
@@ -415,7 +417,7 @@ TestCase {
         Theme.interface_scale_percent = 150
         PlaylistPickerState.playlists = entries(1)
         PlaylistPickerState.many_playlists = true
-        const host = make_host({ content_view: ViewKey.Playlists, width: 1000 + 2 * Theme.px(36), playlist_page_offset: 0 })
+        const host = make_host({ content_view: ViewKey.Playlists, width: 1100 + 2 * Theme.px(36), playlist_page_offset: 0 })
         const panel = panel_of(host)
         compare(panel.width, 354)
         compare(panel.border.width, 1)

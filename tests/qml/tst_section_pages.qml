@@ -598,11 +598,11 @@ TestCase {
         Theme.interface_scale_percent = data.percent
         const s = Theme.scale
         const r = make_page({ content_view: ViewKey.Playlists, filter_category: FilterKind.Playlist, plain_song_list_shown: true },
-                            { width: 1000, model: [0, 1, 2] })
+                            { width: 1100, model: [0, 1, 2] })
         compare(r.page.side_panel_width, 248 * s)
         compare(r.page.header_height, 169 * s)
         const button = findChild(r.page, "columns_button")
-        compare(button.x, 1000 - 248 * s - 140 * s)
+        compare(button.x, 1100 - 248 * s - 140 * s)
         compare(button.height, 34 * s)
     }
 
@@ -613,7 +613,7 @@ TestCase {
             Theme.interface_scale_percent = percent
             const s = Theme.scale
             const r = make_page({ content_view: ViewKey.Playlists, filter_category: FilterKind.Unfiltered },
-                                { width: 1000, height: 500, model: [0, 1] })
+                                { width: 1100, height: 500, model: [0, 1] })
             const prompt = findChild(r.page, "playlist_prompt")
             verify(prompt.visible)
             const message = findChild(prompt, "message")

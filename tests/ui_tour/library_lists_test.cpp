@@ -495,12 +495,14 @@ TEST_F(LibraryLists, FullDetailsBitratesAndSizesAreWhole) {
 }
 
 // Canciones, a playlist's page and the add-songs picker, in each display,
-// from the window's default width to a maximised one: the title, artist
-// and album columns never get narrower than at the default width (the
-// columns past the compact set wait for room instead), a 75-minute length,
-// a bitrate and a 2 GB file's size stay whole, the playlist page's labels
-// keep their length whole, and a cut title shows whole in the tooltip the
-// pointer resting on it opens.
+// at every window width from the least to a maximised one in 50 px steps,
+// in Spanish at 100 % and in English at 150 %: every column of stretch 0 is
+// exactly as wide as its own width, its caption or the widest value it
+// holds (a five-digit bitrate, a 16 GB file's size, a 75-minute length),
+// every other pixel of the row goes to the title, artist and album in
+// 5 : 3 : 3, and those three, like a playlist page's song labels, are never
+// narrower than at the window's default width; a cut title shows whole in
+// the tooltip the pointer resting on it opens.
 TEST_F(LibraryLists, TitlesKeepTheirWidthAndWrittenValuesStayWholeAtEveryWidth) {
   namespace ColumnKind = catalog::ColumnKind;
   const QString long_title = QStringLiteral("Canción de treinta letras, sí.");
@@ -511,9 +513,9 @@ TEST_F(LibraryLists, TitlesKeepTheirWidthAndWrittenValuesStayWholeAtEveryWidth) 
     (void)db->set_busy_timeout(10000);
     auto title = db->prepare("UPDATE tracks SET title = ?1 WHERE title = 'Corazón de Ñandú'");
     ASSERT_TRUE(title && title->bind(1, long_title.toStdString()).run());
-    // A 2 GB recording of 75 minutes (3817 kbps), and a short file of the
-    // same length.
-    for (const char* sql : {"UPDATE tracks SET file_size = 2147483648, duration_seconds = 4500 WHERE title = 'Mañana'",
+    // A 16 GB recording of 75 minutes (29491 kbps, "16588.8 MB"), and a
+    // short file of the same length.
+    for (const char* sql : {"UPDATE tracks SET file_size = 16588800000, duration_seconds = 4500 WHERE title = 'Mañana'",
                             "UPDATE tracks SET duration_seconds = 4500 WHERE title = 'Último Tren'"}) {
       auto update = db->prepare(sql);
       ASSERT_TRUE(update && update->run()) << sql;
@@ -521,9 +523,6 @@ TEST_F(LibraryLists, TitlesKeepTheirWidthAndWrittenValuesStayWholeAtEveryWidth) 
   }
   const std::int64_t playlist = list_everywhere("1");
   ASSERT_GT(playlist, 0);
-  // At 100 % the window's default width is 1100 px, the first one below.
-  choose_look({1, 100});
-  if (HasFatalFailure()) return;
   const auto open_playlist = [&] {
     open_view("Listas");
     if (HasFatalFailure()) return;
@@ -541,13 +540,18 @@ TEST_F(LibraryLists, TitlesKeepTheirWidthAndWrittenValuesStayWholeAtEveryWidth) 
       {"playlist", open_playlist, [] {}},
       {"picker", [&] { open_picker(QStringLiteral("Viaje")); }, [&] { close_picker(); }},
   };
-  // The rows' values are drawn at 13 px at the window's interface size.
-  QFont font = QGuiApplication::font();
-  font.setPixelSize(qRound(13 * qml(*main).get("ui_scale").toDouble()));
-  const QFontMetricsF metrics(font);
+  // The song table's own column widths (px at 100 %) and the stretch of
+  // the text columns.
+  const qreal kBase[] = {34, 42, 74, 58, 58, 66, 66, 66, 66, 48, 66, 66};
+  const std::map<int, int> kShare = {{ColumnKind::Title, 5}, {ColumnKind::Artist, 3}, {ColumnKind::Album, 3}};
+  const auto value_column = [](int id) {
+    return id == ColumnKind::Number || id == ColumnKind::Duration || id == ColumnKind::Bitrate ||
+           id == ColumnKind::Size || id == ColumnKind::Year;
+  };
   std::vector<std::string> faults;
   int long_titles_rested = 0;
   int lengths_seen = 0;
+  int big_values_seen = 0;
   // Rests the pointer on `point` of the window and waits for the tooltip
   // of `area_of` (found once the pointer came) to show `text`.
   const auto rest_on = [&](QPoint point, const std::function<QQuickItem*()>& area_of, const QString& text) {
@@ -562,123 +566,202 @@ TEST_F(LibraryLists, TitlesKeepTheirWidthAndWrittenValuesStayWholeAtEveryWidth) 
     QTest::mouseMove(window(), QPoint(2, window()->height() - 2));
     return shown;
   };
-  for (const char* display : {"title-artist", "filename", "details"}) {
-    ASSERT_TRUE(main->raise(mw::set_catalog_options, QString::fromLatin1(display), QStringLiteral("title-asc")));
-    for (const List& list : lists) {
-      list.open();
-      if (HasFatalFailure()) return;
-      if (!wait_until([&] { return rows_of(catalog::RowKind::Track).size() == 4; })) {
-        faults.push_back(std::string(display) + ", " + list.name + ": not 4 song rows");
-        list.close();
-        continue;
-      }
-      // Each song's title, artist and album widths at the default width.
-      std::map<std::pair<QString, int>, qreal> first;
-      for (const int width : {1100, 1250, 1400, 1600, 1920}) {
-        resize_to(width, 900);
+  const auto text_in = [](QQuickItem* texts, int id) {
+    QString text;
+    QMetaObject::invokeMethod(texts, "text_of", Q_RETURN_ARG(QString, text), Q_ARG(int, id));
+    return text;
+  };
+  for (const Case& look : {Case{1, 100}, Case{2, 150}}) {
+    // The rows' texts are made in the language the list is opened in.
+    choose_look(look);
+    if (HasFatalFailure()) return;
+    const double s = look.interface_size / 100.0;
+    // The rows' values are drawn at 13 px at the window's interface size.
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(qRound(13 * s));
+    const QFontMetricsF metrics(font);
+    const int default_width = static_cast<int>(std::lround(1100 * s));
+    std::vector<int> widths = {window()->minimumWidth(), default_width, 1920};
+    for (int w = 1100; w < 1920; w += 50) widths.push_back(w);
+    std::sort(widths.begin(), widths.end());
+    widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+    std::erase_if(widths, [&](int w) { return w < window()->minimumWidth(); });
+    for (const char* display : {"title-artist", "filename", "details"}) {
+      ASSERT_TRUE(main->raise(mw::set_catalog_options, QString::fromLatin1(display), QStringLiteral("title-asc")));
+      for (const List& list : lists) {
+        list.open();
         if (HasFatalFailure()) return;
-        const std::string where = std::string(display) + ", " + list.name + ", " + std::to_string(width) + " px: ";
-        for (QQuickItem* row : rows_of(catalog::RowKind::Track)) {
-          QQuickItem* track = item_named(row, QStringLiteral("track_row"));
-          QQuickItem* texts = track ? item_named(track, QStringLiteral("cell_texts")) : nullptr;
-          if (texts != nullptr && track->isVisible()) {
-            const QString title = track->property("title").toString();
-            for (const QVariant& entry : track->property("text_runs").toList()) {
-              const QVariantMap run = entry.toMap();
-              const int id = run.value("column_id").toInt();
-              if (!run.value("shown").toBool()) continue;
-              const qreal room = run.value("width").toReal() - run.value("padding").toReal();
-              QString text;
-              QMetaObject::invokeMethod(texts, "text_of", Q_RETURN_ARG(QString, text), Q_ARG(int, id));
-              if (id == ColumnKind::Title || id == ColumnKind::Artist || id == ColumnKind::Album) {
-                const auto key = std::make_pair(title, id);
-                if (width == 1100) first[key] = room;
-                if (first.count(key) != 0 && room + 0.5 < first[key]) {
-                  faults.push_back(where + "column " + std::to_string(id) + " of \"" + title.toStdString() + "\" " +
-                                   std::to_string(room) + " px, at 1100 px " + std::to_string(first[key]));
-                }
-              } else if (id == ColumnKind::Duration || id == ColumnKind::Bitrate || id == ColumnKind::Size ||
-                         id == ColumnKind::Year) {
-                if (id == ColumnKind::Duration && text == QLatin1String("75:00")) ++lengths_seen;
-                if (room + 0.01 < metrics.horizontalAdvance(text)) {
-                  faults.push_back(where + "\"" + text.toStdString() + "\" needs " +
-                                   std::to_string(metrics.horizontalAdvance(text)) + " px, its cell holds " +
-                                   std::to_string(room));
-                }
-              }
+        const std::string which = look_name(look) + ", " + display + ", " + list.name;
+        if (!wait_until([&] { return rows_of(catalog::RowKind::Track).size() == 4; })) {
+          faults.push_back(which + ": not 4 song rows");
+          list.close();
+          continue;
+        }
+        // Each song's title, artist and album widths and label width at
+        // the default width.
+        std::map<std::pair<QString, int>, qreal> first;
+        for (const int width : widths) {
+          resize_to(width, height_for(look));
+          if (HasFatalFailure()) return;
+          const std::string where = which + ", " + std::to_string(width) + " px: ";
+          const bool past_default = width >= default_width;
+          const std::vector<QQuickItem*> rows = rows_of(catalog::RowKind::Track);
+          // The widest value of each value column among the list's songs.
+          std::map<int, qreal> widest;
+          for (QQuickItem* row : rows) {
+            QQuickItem* texts = item_named(row, QStringLiteral("cell_texts"));
+            if (texts == nullptr || !texts->isVisible()) continue;
+            for (int id = 0; id < 12; ++id) {
+              if (value_column(id)) widest[id] = std::max(widest[id], metrics.horizontalAdvance(text_in(texts, id)));
             }
-            // The cut long title, rested on at one width of each list.
-            if (title != long_title || width != 1100) continue;
-            const QVariantMap title_run = [&] {
+          }
+          QQuickItem* header = item_named(content_host(), QStringLiteral("column_header"));
+          const auto caption_width = [&](int id) {
+            QQuickItem* caption = header ? item_named(header, QStringLiteral("caption_%1").arg(id)) : nullptr;
+            return caption != nullptr && id != ColumnKind::Cover ? caption->property("implicitWidth").toReal() : 0.0;
+          };
+          for (QQuickItem* row : rows) {
+            QQuickItem* track = item_named(row, QStringLiteral("track_row"));
+            QQuickItem* texts = track ? item_named(track, QStringLiteral("cell_texts")) : nullptr;
+            if (texts != nullptr && track->isVisible()) {
+              const QString title = track->property("title").toString();
+              const std::string song = "\"" + title.toStdString() + "\" ";
+              qreal used = (112 + 12) * s;
+              qreal over = track->width() - used;
+              int stretch = 0;
+              std::map<int, qreal> text_widths;
               for (const QVariant& entry : track->property("text_runs").toList()) {
-                if (entry.toMap().value("column_id").toInt() == ColumnKind::Title) return entry.toMap();
+                const QVariantMap run = entry.toMap();
+                const int id = run.value("column_id").toInt();
+                if (!run.value("shown").toBool() || id < 0 || id > 11) continue;
+                const qreal w = run.value("width").toReal();
+                const qreal padding = run.value("padding").toReal();
+                const qreal room = w - padding;
+                const qreal least =
+                    std::max(kBase[id] * s,
+                             std::ceil(std::max(caption_width(id), value_column(id) ? widest[id] : 0.0)) + padding);
+                used += w;
+                over -= least;
+                const QString text = text_in(texts, id);
+                if (kShare.count(id) == 0) {
+                  if (std::abs(w - least) > 0.01) {
+                    faults.push_back(where + song + "column " + std::to_string(id) + " " + std::to_string(w) +
+                                     " px wide, its own width " + std::to_string(least));
+                  }
+                } else {
+                  stretch += kShare.at(id);
+                  text_widths[id] = w - least;
+                  const auto key = std::make_pair(title, id);
+                  if (width == default_width) first[key] = room;
+                  if (past_default && first.count(key) != 0 && room + 0.01 < first[key]) {
+                    faults.push_back(where + song + "column " + std::to_string(id) + " " + std::to_string(room) +
+                                     " px, at the default width " + std::to_string(first[key]));
+                  }
+                }
+                if (value_column(id)) {
+                  if (id == ColumnKind::Duration && text == QLatin1String("75:00")) ++lengths_seen;
+                  if (text == QLatin1String("29491 kbps") || text == QLatin1String("16588.8 MB")) ++big_values_seen;
+                  if (room + 0.01 < metrics.horizontalAdvance(text)) {
+                    faults.push_back(where + "\"" + text.toStdString() + "\" needs " +
+                                     std::to_string(metrics.horizontalAdvance(text)) + " px, its cell holds " +
+                                     std::to_string(room));
+                  }
+                }
               }
-              return QVariantMap();
-            }();
-            const qreal at = title_run.value("x").toReal() + 10;
-            QString cut;
-            QMetaObject::invokeMethod(texts, "cut_text_at", Q_RETURN_ARG(QString, cut), Q_ARG(qreal, at));
-            if (cut.isEmpty()) continue;
-            ++long_titles_rested;
-            const QPoint point = track->mapToScene(QPointF(at, track->height() / 2)).toPoint();
-            QQuickItem* touch = item_named(row, QStringLiteral("row_touch"));
-            if (!rest_on(
-                    point, [&] { return touch ? item_named(touch, QStringLiteral("tooltip_area")) : nullptr; },
-                    long_title)) {
-              faults.push_back(where + "no tooltip with the whole title on the cut title");
+              if (std::abs(used - track->width()) > 0.01) {
+                faults.push_back(where + song + "columns and buttons take " + std::to_string(used) + " px of " +
+                                 std::to_string(track->width()));
+              }
+              for (const auto& [id, extra] : text_widths) {
+                const qreal due = std::max(0.0, over) * kShare.at(id) / stretch;
+                if (std::abs(extra - due) > 0.01) {
+                  faults.push_back(where + song + "column " + std::to_string(id) + " has " + std::to_string(extra) +
+                                   " px over its least width, its share is " + std::to_string(due));
+                }
+              }
+              // The cut long title, rested on at the default width.
+              if (title != long_title || width != default_width) continue;
+              const QVariantMap title_run = [&] {
+                for (const QVariant& entry : track->property("text_runs").toList()) {
+                  if (entry.toMap().value("column_id").toInt() == ColumnKind::Title) return entry.toMap();
+                }
+                return QVariantMap();
+              }();
+              const qreal at = title_run.value("x").toReal() + 10;
+              QString cut;
+              QMetaObject::invokeMethod(texts, "cut_text_at", Q_RETURN_ARG(QString, cut), Q_ARG(qreal, at));
+              if (cut.isEmpty()) continue;
+              ++long_titles_rested;
+              const QPoint point = track->mapToScene(QPointF(at, track->height() / 2)).toPoint();
+              QQuickItem* touch = item_named(row, QStringLiteral("row_touch"));
+              if (!rest_on(
+                      point, [&] { return touch ? item_named(touch, QStringLiteral("tooltip_area")) : nullptr; },
+                      long_title)) {
+                faults.push_back(where + "no tooltip with the whole title on the cut title");
+              }
+              continue;
             }
-            continue;
-          }
-          QQuickItem* loader = item_named(row, QStringLiteral("action_bar"));
-          auto* bar = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-          QQuickItem* label = bar ? item_named(bar, QStringLiteral("label")) : nullptr;
-          if (label == nullptr || !label->isVisible()) {
-            faults.push_back(where + "a song row without its columns or its label");
-            continue;
-          }
-          QQuickItem* length = item_named(bar, QStringLiteral("label_length"));
-          const QString whole = row->property("label").toString();
-          const QString duration = row->property("duration").toString();
-          if (std::string_view(display) == "details" && !duration.isEmpty()) {
-            // The label's length is whole and inside the label's room.
-            const qreal room_end = 8 + bar->property("label_width").toReal();
-            if (length == nullptr || !length->isVisible() ||
-                length->property("text").toString() != QStringLiteral(" · ") + duration ||
-                length->x() + length->property("implicitWidth").toReal() > room_end + 0.5) {
-              faults.push_back(where + "label \"" + whole.toStdString() + "\" without its whole length");
-            } else if (duration == QLatin1String("75:00")) {
-              ++lengths_seen;
+            QQuickItem* loader = item_named(row, QStringLiteral("action_bar"));
+            auto* bar = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+            QQuickItem* label = bar ? item_named(bar, QStringLiteral("label")) : nullptr;
+            if (label == nullptr || !label->isVisible()) {
+              faults.push_back(where + "a song row without its columns or its label");
+              continue;
             }
-          }
-          if (label->property("truncated").toBool()) {
-            QString cut;
-            if (!QMetaObject::invokeMethod(bar, "cut_label_at", Q_RETURN_ARG(QString, cut), Q_ARG(double, 10.0)) ||
-                cut != whole) {
-              faults.push_back(where + "label \"" + whole.toStdString() +
-                               "\" cut without its whole text for a tooltip");
+            QQuickItem* length = item_named(bar, QStringLiteral("label_length"));
+            const QString whole = row->property("label").toString();
+            const QString duration = row->property("duration").toString();
+            // The label's room, as the title's, is never less than at the
+            // default width.
+            const auto key = std::make_pair(whole, -1);
+            const qreal label_room = bar->property("label_width").toReal();
+            if (width == default_width) first[key] = label_room;
+            if (past_default && first.count(key) != 0 && label_room + 0.01 < first[key]) {
+              faults.push_back(where + "label \"" + whole.toStdString() + "\" " + std::to_string(label_room) +
+                               " px, at the default width " + std::to_string(first[key]));
             }
-          }
-          if (label->property("truncated").toBool() && width == 1100 &&
-              row->property("title").toString() == long_title) {
-            ++long_titles_rested;
-            const QPoint point = label->mapToScene(QPointF(10, label->height() / 2)).toPoint();
-            QQuickItem* touch = item_named(row, QStringLiteral("row_touch"));
-            if (!rest_on(
-                    point, [&] { return touch ? item_named(touch, QStringLiteral("tooltip_area")) : nullptr; },
-                    whole)) {
-              faults.push_back(where + "no tooltip with the whole label on the cut label");
+            if (std::string_view(display) == "details" && !duration.isEmpty()) {
+              // The label's length is whole and inside the label's room.
+              const qreal room_end = 8 + label_room;
+              if (length == nullptr || !length->isVisible() ||
+                  length->property("text").toString() != QStringLiteral(" · ") + duration ||
+                  length->x() + length->property("implicitWidth").toReal() > room_end + 0.5) {
+                faults.push_back(where + "label \"" + whole.toStdString() + "\" without its whole length");
+              } else if (duration == QLatin1String("75:00")) {
+                ++lengths_seen;
+              }
+            }
+            if (label->property("truncated").toBool()) {
+              QString cut;
+              if (!QMetaObject::invokeMethod(bar, "cut_label_at", Q_RETURN_ARG(QString, cut), Q_ARG(double, 10.0)) ||
+                  cut != whole) {
+                faults.push_back(where + "label \"" + whole.toStdString() +
+                                 "\" cut without its whole text for a tooltip");
+              }
+            }
+            if (label->property("truncated").toBool() && width == default_width &&
+                row->property("title").toString() == long_title) {
+              ++long_titles_rested;
+              const QPoint point = label->mapToScene(QPointF(10, label->height() / 2)).toPoint();
+              QQuickItem* touch = item_named(row, QStringLiteral("row_touch"));
+              if (!rest_on(
+                      point, [&] { return touch ? item_named(touch, QStringLiteral("tooltip_area")) : nullptr; },
+                      whole)) {
+                faults.push_back(where + "no tooltip with the whole label on the cut label");
+              }
             }
           }
         }
+        list.close();
+        if (HasFatalFailure()) return;
       }
-      list.close();
-      if (HasFatalFailure()) return;
     }
   }
   std::ostringstream all;
   for (const std::string& fault : faults) all << fault << "\n";
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all.str();
   EXPECT_GT(lengths_seen, 0) << "the 75-minute song's length shows";
+  EXPECT_GT(big_values_seen, 0) << "the five-digit bitrate and the 16 GB size show";
   EXPECT_GT(long_titles_rested, 0) << "the long title is cut somewhere";
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }

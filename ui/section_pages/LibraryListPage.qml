@@ -70,7 +70,12 @@ Item {
     // the playlists panel (and its page) with it.
     readonly property bool playlists_shown: view_name === ViewKey.Playlists
         && (library_scope === FilterKind.Unfiltered || library_scope === FilterKind.Playlist)
-    readonly property real side_panel_width: playlists_shown && page_width >= 620 * s ? 248 * s : 0
+    // The "Mis PlayList" band comes only where the songs beside it keep
+    // the row width they have at the window's default size (a 1,300 px
+    // window had given them 48 px less than a 1,100 px one), and from a
+    // 620 px page in any case.
+    readonly property real side_panel_width: playlists_shown
+        && page_width >= Math.max(620 * s, 248 * s + 28 * s + RowData.reference_width(s, 0)) ? 248 * s : 0
     readonly property real main_width: page_width - side_panel_width
     // The band above the rows holds the column captions and the "Columnas"
     // button, so neither lies over the first row.
