@@ -125,6 +125,39 @@ locale::LanguagePreference language_preference(settings::LanguageChoice choice) 
   return locale::LanguagePreference::System;
 }
 
+// The end of the windows, the preferences and the application object, once
+// everything else of the program's own is released.
+//
+// The toolkit's Wayland display, destroyed with the application object,
+// waits for its reading thread, and that thread can be left waiting in
+// libwayland for a read that no other thread will make once the loop has
+// ended (a SIGTERM during the start on a loaded machine left the program
+// there for good). And a Wayland window destroyed while the compositor's
+// answer to its last frame is on its way can have that answer's object
+// destroyed twice, by the window and by the toolkit's frame thread, which
+// aborts in libwayland (a SIGTERM just after the first frames, about 1 in
+// 30 ends on a loaded machine). Nothing of the program's own is kept in the
+// windows: on Wayland the windows and the object are left to the process's
+// end, which program entry makes without the static teardown, once the
+// jobs in hand have finished, as the object's destruction would wait for
+// them.
+void release_windows(std::unique_ptr<MainWindow> main_window, ShellContext& ctx, std::unique_ptr<Application> app) {
+  const bool wayland = QGuiApplication::platformName() == QLatin1String("wayland");
+  if (wayland) {
+    (void)main_window.release();
+    (void)new std::shared_ptr<SecondaryWindows>(std::move(ctx.secondary_windows));
+  } else {
+    main_window.reset();
+    ctx.secondary_windows.reset();
+  }
+  ctx.prefs.reset();
+  if (!wayland) return;
+  QThreadPool::globalInstance()->waitForDone();
+  library::short_jobs().waitForDone();
+  (void)app.release();
+  toolkit_kept = true;
+}
+
 }  // namespace
 
 bool toolkit_left_to_the_end() { return toolkit_kept; }
@@ -314,34 +347,7 @@ RunOutcome run(int argc, char** argv) {
   release_context(ctx);
   guard->release();
   ctx.window = nullptr;
-  // The toolkit's Wayland display, destroyed with the application object,
-  // waits for its reading thread, and that thread can be left waiting in
-  // libwayland for a read that no other thread will make once the loop has
-  // ended (a SIGTERM during the start on a loaded machine left the program
-  // there for good). And a Wayland window destroyed while the compositor's
-  // answer to its last frame is on its way can have that answer's object
-  // destroyed twice, by the window and by the toolkit's frame thread, which
-  // aborts in libwayland (a SIGTERM just after the first frames, about 1 in
-  // 30 ends on a loaded machine). Everything of the program's own is
-  // released by now, and nothing of it is kept in the windows: on Wayland
-  // the windows and the object are left to the process's end, which program
-  // entry makes without the static teardown, once the jobs in hand have
-  // finished, as the object's destruction would wait for them.
-  const bool wayland = QGuiApplication::platformName() == QLatin1String("wayland");
-  if (wayland) {
-    (void)main_window.release();
-    (void)new std::shared_ptr<SecondaryWindows>(std::move(ctx.secondary_windows));
-  } else {
-    main_window.reset();
-    ctx.secondary_windows.reset();
-  }
-  ctx.prefs.reset();
-  if (wayland) {
-    QThreadPool::globalInstance()->waitForDone();
-    library::short_jobs().waitForDone();
-    (void)app.release();
-    toolkit_kept = true;
-  }
+  release_windows(std::move(main_window), ctx, std::move(app));
 
   if (loop_failed)
     return RunStartupFailed{Status::failure("event loop failed"), "el bucle de eventos terminó con un error"};

@@ -35,6 +35,14 @@ std::vector<std::string> app_ids(const std::string& log) {
   return ids;
 }
 
+// How many desktop windows the program destroyed, from its protocol log:
+// each destroyed window ends its toplevel.
+std::size_t toplevels_destroyed(const std::string& log) {
+  static const std::regex kDestroy(R"re(-> xdg_toplevel@\d+\.destroy\(\))re");
+  return static_cast<std::size_t>(
+      std::distance(std::sregex_iterator(log.begin(), log.end(), kDestroy), std::sregex_iterator()));
+}
+
 // The program on a weston desktop, with its protocol log in `log`.
 class OnWeston : public ::testing::Test {
  protected:
@@ -86,6 +94,25 @@ TEST_F(WaylandExit, SigtermDuringTheStartEndsTheProgramPromptly) {
     EXPECT_EQ(melvo.exitCode(), 0);
     std::filesystem::remove(log);
   }
+}
+
+// The windows are left to the process's end: one destroyed while the
+// compositor's answer to its last frame is on its way can abort the
+// program (about one end in thirty), so none is destroyed on the way out,
+// whatever moment the signal comes at.
+TEST_F(WaylandExit, NoWindowIsDestroyedBeforeTheProcessEnds) {
+  QProcess melvo;
+  ASSERT_TRUE(weston.start_client(melvo, QStringLiteral(MELVO_EXECUTABLE), {}, {"WAYLAND_DEBUG=client"}, log));
+  ASSERT_TRUE(eventually(
+      [&] { return melvo.waitForFinished(0) || read_file(log).find(".attach(wl_buffer@") != std::string::npos; },
+      std::chrono::seconds(60)));
+  ASSERT_EQ(melvo.state(), QProcess::Running) << "ended before the signal";
+  const std::size_t before = toplevels_destroyed(read_file(log));
+  melvo.terminate();
+  ASSERT_TRUE(melvo.waitForFinished(20000)) << "still running";
+  EXPECT_EQ(melvo.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(melvo.exitCode(), 0);
+  EXPECT_EQ(toplevels_destroyed(read_file(log)), before) << "windows destroyed on the way out";
 }
 
 }  // namespace
