@@ -77,10 +77,11 @@ TEST(Echo, DroppingTheSlotStopsItAndNoDeviceIsSilent) {
   {
     CueSlot slot;
     play_startup_sound(slot, "alsa:nowhere", 1.0f, paced);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(test::eventually([&] { return paced->frames() > 0; })) << "the chime never started";
   }  // the application closes
   const std::size_t played = settled_frames(*paced);
   EXPECT_LT(played / 44100.0, 0.6);
+  ASSERT_EQ(paced->opened().size(), 1u);
   EXPECT_EQ(paced->opened().front().name, "default");  // not a listed device
 
   auto dead = std::make_shared<test::PacedBackend>();
