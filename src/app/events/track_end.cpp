@@ -90,7 +90,9 @@ void show_failure(Pumps& p, app::MainWindow& w, EngineFailure kind, const std::o
 bool record_issue(Pumps& p, const std::string& path, EngineFailure kind) {
   library::Database* db = p.db();
   if (db == nullptr || !library::valid_utf8(path)) return false;
-  if (library::record_track_issue(*db, path, kind == EngineFailure::File ? "missing" : "damaged")) return true;
+  if (library::record_track_issue(*db, path,
+                                  kind == EngineFailure::File ? library::kIssueMissing : library::kIssueDamaged))
+    return true;
   // The handling goes on without the mark, but a lost mark is not silent.
   (void)app::log_error_code(app::ErrorCode::library_write_failed);
   return false;
