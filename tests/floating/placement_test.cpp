@@ -384,6 +384,25 @@ TEST(FloatingDrag, WithoutRelativeMotionThePlaceMeasuredFromIsToldByTheFirstMove
     EXPECT_FALSE(drag(false, false, {500, 300}, repeat(step, 10)).press_origin);
 }
 
+// A hand that turns back exactly as the first move is applied carries the
+// press-time reading away from where its last pace pointed, so that move
+// tells the wrong place: sway's positions are then read from the window's
+// current place, and each move carries the window further from the
+// pointer. The first reading off every output settles it; and where the
+// compositor gives the pointer's relative motion the window follows that
+// from the first step, whatever the positions were taken for.
+TEST(FloatingDrag, AHandTurningBackAtTheFirstMoveIsCaughtOffTheOutputsAndRelativeMotionIsFollowedThroughout) {
+  const std::vector<QPoint> steps = repeat({-20, 0}, 4, {{-40, 0}, {40, 0}});
+  const QPoint start(100, 300);
+  const QPoint end(start.x() - 80, start.y());
+  const DragRun positions = drag(true, false, start, steps, false, 1);
+  EXPECT_TRUE(positions.press_origin);
+  EXPECT_EQ(positions.end, end);
+  const DragRun motion = drag(true, true, start, steps, false, 1);
+  EXPECT_EQ(motion.end, end);
+  EXPECT_LE(motion.worst, 1);
+}
+
 // A 60 x 20 window at `scale` with a card of radius 6 inset 2 px, its
 // inside translucent: clicks land on the card.
 QImage card_frame(int scale) {
