@@ -132,51 +132,55 @@ void PlaylistHandlers::export_chosen(std::int64_t id, const std::string& chosen)
                                      "PlayList exportada: {} canciones"));
 }
 
-std::variant<int, PlaylistHandlers::Imported> PlaylistHandlers::import_file(const std::string& path) {
-  constexpr int kDatabase = 6;
-  if (db_ == nullptr) return kDatabase;
+std::variant<int, PlaylistHandlers::ImportRead> PlaylistHandlers::read_import(const std::string& path) {
   auto read = read_m3u_entries(path);
   if (const auto* failure = std::get_if<M3uFailure>(&read)) return static_cast<int>(*failure);
-  const auto& entries = std::get<std::vector<M3uEntry>>(read);
   const auto name = import_playlist_name(path);
   if (!name) return 4;
-  auto tx = library::Transaction::begin(*db_);
-  if (!tx) return kDatabase;
-  auto id = create_unique_playlist(*db_, *name);
-  if (!id) return kDatabase;
+  return ImportRead{std::move(std::get<std::vector<M3uEntry>>(read)), *name};
+}
+
+Result<std::optional<PlaylistHandlers::Imported>> PlaylistHandlers::store_import(library::Database& db,
+                                                                                 const ImportRead& read) {
+  using Stored = Result<std::optional<Imported>>;
+  auto failed = [](const auto& step) { return Stored::failure(step.message()); };
+  auto tx = library::Transaction::begin(db);
+  if (!tx) return failed(tx);
+  auto id = create_unique_playlist(db, read.name);
+  if (!id) return failed(id);
   Imported result;
   result.id = *id;
-  for (const M3uEntry& e : entries) {
+  for (const M3uEntry& e : read.entries) {
     if (!sources::is_supported_audio_file(e.cleaned) || !sources::is_valid_text(e.cleaned)) {
       ++result.skipped;
       continue;
     }
     // The path as written first; a link's target only when that fails.
-    auto track = track_id_for_path(*db_, e.cleaned);
-    if (!track) return kDatabase;
+    auto track = track_id_for_path(db, e.cleaned);
+    if (!track) return failed(track);
     if (!*track && !e.canonical.empty() && e.canonical != e.cleaned && sources::is_valid_text(e.canonical)) {
-      track = track_id_for_path(*db_, e.canonical);
-      if (!track) return kDatabase;
+      track = track_id_for_path(db, e.canonical);
+      if (!track) return failed(track);
     }
     if (!*track) {
       ++result.skipped;
       continue;
     }
     auto inserted =
-        execute(*db_, "INSERT OR IGNORE INTO playlist_tracks(playlist_id, track_id, position) VALUES (?1, ?2, ?3)",
+        execute(db, "INSERT OR IGNORE INTO playlist_tracks(playlist_id, track_id, position) VALUES (?1, ?2, ?3)",
                 {*id, **track, result.added});
-    if (!inserted) return kDatabase;
+    if (!inserted) return failed(inserted);
     if (*inserted == 0)
       ++result.skipped;
     else
       ++result.added;
   }
-  if (result.added == 0) return 5;  // the transaction rolls back: the playlist goes
-  if (!tx->commit()) return kDatabase;
-  auto stored = playlist_name(*db_, *id);
-  if (!stored) return kDatabase;
+  if (result.added == 0) return std::optional<Imported>();  // the transaction rolls back: the playlist goes
+  if (Status committed = tx->commit(); !committed) return failed(committed);
+  auto stored = playlist_name(db, *id);
+  if (!stored) return failed(stored);
   result.name = *stored;
-  return result;
+  return std::optional<Imported>(std::move(result));
 }
 
 void PlaylistHandlers::import_m3u() {
@@ -189,27 +193,40 @@ void PlaylistHandlers::import_m3u() {
 }
 
 void PlaylistHandlers::import_chosen(const std::string& chosen) {
-  auto outcome = import_file(chosen);
-  if (const int* failure = std::get_if<int>(&outcome)) {
-    static constexpr const char* kMessages[] = {
-        "No se pudo leer o guardar la PlayList M3U",
-        "La PlayList debe estar codificada como UTF-8",
-        "La PlayList supera el límite de 2 MiB",
-        "La PlayList supera el límite de 10 000 entradas",
-        "No se pudo obtener un nombre válido para la PlayList",
-        "No se encontraron canciones disponibles en la biblioteca",
-        "No se pudo actualizar la biblioteca local",
-    };
-    if (*failure == 6) (void)app::log_error_code(app::ErrorCode::library_write_failed);
-    return host_.show_notice(kMessages[*failure]);
+  static constexpr const char* kMessages[] = {
+      "No se pudo leer o guardar la PlayList M3U",
+      "La PlayList debe estar codificada como UTF-8",
+      "La PlayList supera el límite de 2 MiB",
+      "La PlayList supera el límite de 10 000 entradas",
+      "No se pudo obtener un nombre válido para la PlayList",
+      "No se encontraron canciones disponibles en la biblioteca",
+      "No se pudo actualizar la biblioteca local",
+  };
+  constexpr int kDatabase = 6;
+  constexpr int kNoSongs = 5;
+  if (db_ == nullptr) {
+    log_write_failure(db_, {});
+    return host_.show_notice(kMessages[kDatabase]);
   }
-  const auto& done = std::get<Imported>(outcome);
-  show_playlist(done.id, done.name);
-  host_.show_notice(
-      locale::tr_format("PlayList importada: {}, {}",
-                        {locale::tr_count(static_cast<std::int64_t>(done.added), "{} canción", "{} canciones"),
-                         locale::tr_count(static_cast<std::int64_t>(done.skipped), "{} omitida", "{} omitidas")}));
-  host_.refresh_view(0);
+  auto read = read_import(chosen);
+  if (const int* failure = std::get_if<int>(&read)) return host_.show_notice(kMessages[*failure]);
+  // The file is read once; only the library's part waits for the library.
+  writes_.run<std::optional<Imported>>(
+      [read = std::get<ImportRead>(std::move(read))](library::Database& db) { return store_import(db, read); },
+      [this](Result<std::optional<Imported>> stored, WriteEnd end) {
+        if (!stored) {
+          log_write_failure(db_, end);
+          return host_.show_notice(failure_notice(end, kMessages[kDatabase]));
+        }
+        if (!*stored) return host_.show_notice(kMessages[kNoSongs]);
+        const Imported& done = **stored;
+        show_playlist(done.id, done.name);
+        host_.show_notice(locale::tr_format(
+            "PlayList importada: {}, {}",
+            {locale::tr_count(static_cast<std::int64_t>(done.added), "{} canción", "{} canciones"),
+             locale::tr_count(static_cast<std::int64_t>(done.skipped), "{} omitida", "{} omitidas")}));
+        host_.refresh_view(0);
+      });
 }
 
 }  // namespace melvo::playlists

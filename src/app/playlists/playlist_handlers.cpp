@@ -6,7 +6,6 @@
 #include <QString>
 
 #include "app/desktop/cover_image.h"
-#include "app/event_log.h"
 #include "app/playlists/store.h"
 #include "locale/format.h"
 #include "locale/translation_table.h"
@@ -35,7 +34,6 @@ constexpr const char* kDetailsFailed = "No se pudo guardar la PlayList; revisa e
 
 int low_bits(std::int64_t v) { return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v))); }
 
-void log(app::ErrorCode code) { (void)app::log_error_code(code); }
 }  // namespace
 
 std::optional<PlaybackCollection> current_collection(const Browsing& s) {
@@ -65,11 +63,17 @@ void PlaylistHandlers::enqueue_collection() {
   if (!on_ui_thread()) return;
   auto c = current_collection(host_.browsing());
   if (!c) return;
-  auto added = queue_.queue().enqueue_collection(*c);
-  if (!added) return host_.show_notice(kEnqueueFailed);
-  queue_.recompute_transport(queue_.queue().length());
-  queue_.rebuild_queue_model(std::max(state_.queue_window_start, 0));
-  host_.show_notice(locale::tr_count(*added, "{} canción añadida a la cola", "{} canciones añadidas a la cola"));
+  writes_.run<std::int64_t>(
+      [this, c = *c](library::Database&) { return queue_.queue().enqueue_collection(c); },
+      [this](Result<std::int64_t> added, WriteEnd end) {
+        if (!added) {
+          if (end.held) log_write_failure(db_, end);
+          return host_.show_notice(failure_notice(end, kEnqueueFailed));
+        }
+        queue_.recompute_transport(queue_.queue().length());
+        queue_.rebuild_queue_model(std::max(state_.queue_window_start, 0));
+        host_.show_notice(locale::tr_count(*added, "{} canción añadida a la cola", "{} canciones añadidas a la cola"));
+      });
 }
 
 bool PlaylistHandlers::save_collection_as_playlist(const std::string& name) {
@@ -77,16 +81,26 @@ bool PlaylistHandlers::save_collection_as_playlist(const std::string& name) {
   auto c = current_collection(host_.browsing());
   if (!c) return false;
   auto trimmed = validate_playlist_name(name);
-  auto saved = db_ == nullptr || !trimmed ? Result<collections::SavedPlaylist>::failure("no library or no name")
-                                          : collections::save_collection_as_playlist(*db_, *c, *trimmed);
-  if (!saved) {
+  if (db_ == nullptr || !trimmed) {
     host_.show_notice(kSaveCollectionFailed);
     return false;
   }
-  host_.open_collection(kPlaylistKind, *trimmed, std::to_string(saved->id));
-  host_.show_notice(
-      locale::tr_count(saved->songs, "PlayList creada con {} canción", "PlayList creada con {} canciones"));
-  return true;
+  auto saved_now = std::make_shared<std::optional<bool>>();
+  writes_.run<collections::SavedPlaylist>(
+      [c = *c, name = *trimmed](library::Database& db) {
+        return collections::save_collection_as_playlist(db, c, name);
+      },
+      [this, name = *trimmed, saved_now](Result<collections::SavedPlaylist> saved, WriteEnd end) {
+        *saved_now = saved.is_ok();
+        if (!saved) {
+          if (end.held) log_write_failure(db_, end);
+          return host_.show_notice(failure_notice(end, kSaveCollectionFailed));
+        }
+        host_.open_collection(kPlaylistKind, name, std::to_string(saved->id));
+        host_.show_notice(
+            locale::tr_count(saved->songs, "PlayList creada con {} canción", "PlayList creada con {} canciones"));
+      });
+  return saved_now->value_or(true);
 }
 
 void PlaylistHandlers::count_folder_selection(const std::string& locator, const std::string& folder) {
@@ -125,31 +139,46 @@ void PlaylistHandlers::add_track_to_playlist(std::int64_t track) {
     host_.show_notice("Selecciona una PlayList y una canción de la biblioteca");
     return;
   }
-  const std::int64_t playlist = browsed.open_playlist_id;
-  auto added =
-      db_ == nullptr ? Result<bool>::failure("no library") : playlists::add_track_to_playlist(*db_, playlist, track);
-  host_.show_notice(!added   ? kAddFailed
-                    : *added ? "Canción añadida a la PlayList"
-                             : "La canción ya está en la PlayList");
-  if (browsed.catalog_filter_kind == catalog::FilterKind::Playlist) host_.refresh_view(0);
+  writes_.run<bool>([playlist = browsed.open_playlist_id,
+                     track](library::Database& db) { return playlists::add_track_to_playlist(db, playlist, track); },
+                    [this](Result<bool> added, WriteEnd end) {
+                      if (!added && end.held) log_write_failure(db_, end);
+                      host_.show_notice(!added   ? failure_notice(end, kAddFailed)
+                                        : *added ? "Canción añadida a la PlayList"
+                                                 : "La canción ya está en la PlayList");
+                      if (host_.browsing().catalog_filter_kind == catalog::FilterKind::Playlist) host_.refresh_view(0);
+                    });
 }
 
 void PlaylistHandlers::remove_track_from_playlist(std::int64_t track) {
   if (!on_ui_thread() || track <= 0) return;
-  if (db_ == nullptr) return host_.show_notice(kRemoveFailed);
-  auto removed = playlists::remove_track_from_playlist(*db_, host_.browsing().open_playlist_id, track);
-  if (!removed) return host_.show_notice(kRemoveFailed);
-  if (*removed == 0) return host_.show_notice("La canción ya no está en la PlayList");
-  host_.show_notice("Canción quitada de la PlayList");
-  host_.refresh_view(0);
+  writes_.run<std::int64_t>(
+      [playlist = host_.browsing().open_playlist_id, track](library::Database& db) {
+        return playlists::remove_track_from_playlist(db, playlist, track);
+      },
+      [this](Result<std::int64_t> removed, WriteEnd end) {
+        if (!removed) {
+          if (end.held) log_write_failure(db_, end);
+          return host_.show_notice(failure_notice(end, kRemoveFailed));
+        }
+        if (*removed == 0) return host_.show_notice("La canción ya no está en la PlayList");
+        host_.show_notice("Canción quitada de la PlayList");
+        host_.refresh_view(0);
+      });
 }
 
 void PlaylistHandlers::move_playlist_track(std::int64_t moved, std::int64_t target, bool after) {
   if (!on_ui_thread() || moved <= 0 || target <= 0 || db_ == nullptr || moved == target) return;
-  const Browsing browsed = host_.browsing();
-  auto done = move_playlist_track_rows(*db_, browsed.open_playlist_id, moved, target, after);
-  if (!done || !*done) return;
-  host_.refresh_view(std::max<std::int64_t>(browsed.catalog_page_start, 0));
+  writes_.run<bool>([playlist = host_.browsing().open_playlist_id, moved, target, after](
+                        library::Database& db) { return move_playlist_track_rows(db, playlist, moved, target, after); },
+                    [this](Result<bool> done, WriteEnd end) {
+                      if (!done && end.held) {
+                        log_write_failure(db_, end);
+                        return host_.show_notice(kLibraryBusy);
+                      }
+                      if (!done || !*done) return;
+                      host_.refresh_view(std::max<std::int64_t>(host_.browsing().catalog_page_start, 0));
+                    });
 }
 
 // ---- Add-songs picker ----------------------------------------------------
@@ -225,12 +254,24 @@ void PlaylistHandlers::pick_all_matches(const std::string& search, bool select) 
 void PlaylistHandlers::add_picked(bool add) {
   if (!on_ui_thread()) return;
   const std::int64_t playlist = state_.picker.picker_playlist_id;
-  if (add) {
-    auto n = db_ == nullptr ? Result<std::int64_t>::failure("no library")
-                            : add_to_playlist(*db_, playlist, picked_.track_ids, picked_.folder_paths);
-    if (!n) return host_.show_notice(kAddPickedFailed);
-    host_.show_notice(locale::tr_count(*n, "{} canción añadida a la PlayList", "{} canciones añadidas a la PlayList"));
-  }
+  if (!add) return leave_picker(playlist);
+  // The picker stays open until the songs are stored.
+  writes_.run<std::int64_t>(
+      [playlist, picked = picked_](library::Database& db) {
+        return add_to_playlist(db, playlist, picked.track_ids, picked.folder_paths);
+      },
+      [this, playlist](Result<std::int64_t> n, WriteEnd end) {
+        if (!n) {
+          if (end.held) log_write_failure(db_, end);
+          return host_.show_notice(failure_notice(end, kAddPickedFailed));
+        }
+        host_.show_notice(
+            locale::tr_count(*n, "{} canción añadida a la PlayList", "{} canciones añadidas a la PlayList"));
+        leave_picker(playlist);
+      });
+}
+
+void PlaylistHandlers::leave_picker(std::int64_t playlist) {
   // The playlist may have been renamed while the picker was open: the page
   // it goes back to is named as the library names it now.
   auto stored = db_ == nullptr ? Result<std::string>::failure("no library") : playlist_name(*db_, playlist);
@@ -287,19 +328,23 @@ void PlaylistHandlers::open_playlist() {
 
 void PlaylistHandlers::delete_playlist() {
   if (!on_ui_thread()) return;
-  auto fail = [&] {
-    log(app::ErrorCode::library_write_failed);
-    host_.show_notice(kDeleteFailed);
-  };
-  if (db_ == nullptr) return fail();
-  const Browsing browsed = host_.browsing();
-  auto deleted = playlists::delete_playlist(*db_, browsed.open_playlist_id);
-  if (!deleted) return fail();
-  if (*deleted == 0) return host_.show_notice("La PlayList ya no está disponible");
-  host_.set_open_playlist(-1, {});
-  host_.set_collection(catalog::FilterKind::Unfiltered, {}, {});
-  host_.show_notice("PlayList eliminada; los archivos permanecen en tu biblioteca");
-  host_.refresh_view(std::max<std::int64_t>(browsed.catalog_page_start, 0));
+  const std::int64_t id = host_.browsing().open_playlist_id;
+  writes_.run<std::int64_t>([id](library::Database& db) { return playlists::delete_playlist(db, id); },
+                            [this, id](Result<std::int64_t> deleted, WriteEnd end) {
+                              if (!deleted) {
+                                log_write_failure(db_, end);
+                                return host_.show_notice(failure_notice(end, kDeleteFailed));
+                              }
+                              if (*deleted == 0) return host_.show_notice("La PlayList ya no está disponible");
+                              // An answer that waited may find another page open.
+                              const Browsing browsed = host_.browsing();
+                              if (browsed.open_playlist_id == id) {
+                                host_.set_open_playlist(-1, {});
+                                host_.set_collection(catalog::FilterKind::Unfiltered, {}, {});
+                              }
+                              host_.show_notice("PlayList eliminada; los archivos permanecen en tu biblioteca");
+                              host_.refresh_view(std::max<std::int64_t>(browsed.catalog_page_start, 0));
+                            });
 }
 
 // ---- Editor and cover ----------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include "app/playlists/collections.h"
 #include "app/playlists/db_util.h"
+#include "app/playlists/m3u.h"
 #include "app/playlists/queue_handlers.h"
 #include "app/playlists/window.h"
 #include "library/sqlite.h"
@@ -52,6 +53,8 @@ class PlaylistHandlers {
   // Collections.
   void play_collection();
   void enqueue_collection();
+  // False when the save failed at once; true when it was saved, or waits
+  // for the library and is told when it ends.
   bool save_collection_as_playlist(const std::string& name);
   void count_folder_selection(const std::string& locator, const std::string& folder);
   int folder_selection_state(const std::string& locator, const std::string& folder) const;
@@ -88,7 +91,7 @@ class PlaylistHandlers {
   // they change reaches the window. Without a delivery they apply at once.
   using LateDelivery = std::function<void(std::function<void()> apply)>;
   void set_late_delivery(LateDelivery deliver) {
-    writes_.set_delivery(deliver);
+    queue_.writes().set_delivery(deliver);
     deliver_late_ = std::move(deliver);
   }
   // False when the save failed at once; true when it was saved, or waits
@@ -117,7 +120,15 @@ class PlaylistHandlers {
     std::int64_t added = 0;
     std::int64_t skipped = 0;
   };
-  std::variant<int, Imported> import_file(const std::string& path);
+  // The file's entries and the playlist name it gives, or the failure's
+  // number; then the playlist they make (none when no entry named a song).
+  struct ImportRead {
+    std::vector<M3uEntry> entries;
+    std::string name;
+  };
+  static std::variant<int, ImportRead> read_import(const std::string& path);
+  static Result<std::optional<Imported>> store_import(library::Database& db, const ImportRead& read);
+  void leave_picker(std::int64_t playlist);
   void import_chosen(const std::string& path);
   void prepare_chosen_cover(const std::string& path, int token);
   void export_chosen(std::int64_t id, const std::string& path);
@@ -135,7 +146,8 @@ class PlaylistHandlers {
   collections::FolderSelection folders_;
   PendingCover pending_;
   LateDelivery deliver_late_;
-  WaitingWrites writes_{db_};
+  // The window connection's waiting writes, the queue's own among them.
+  WaitingWrites& writes_ = queue_.writes();
   // Cover results and dialog answers check this before they reach the
   // handlers.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/event_log.h"
 #include "app/playlists/queue_table.h"
 #include "app/playlists/store.h"
 #include "app/sources/music_files.h"
@@ -127,6 +126,20 @@ void QueueHandlers::queue_refresh() {
   rebuild_queue_model(std::max(state_.queue_window_start, 0));
 }
 
+namespace {
+// A queue change that another program's hold made fail is logged with that
+// cause; one that had no notice of its own is told as the busy library.
+void log_if_held(const library::Database* db, const playlists::WriteEnd& end) {
+  if (end.held) playlists::log_write_failure(db, end);
+}
+
+// A read or write of the change that failed, as the change's failure.
+template <typename T, typename Failed>
+Result<T> failed(const Failed& step) {
+  return Result<T>::failure(step.message());
+}
+}  // namespace
+
 void QueueHandlers::move_queued_song(const std::string& moved, const std::string& target, bool after) {
   if (!on_ui_thread()) return;
   if (host_.playback().track_starting) {
@@ -134,61 +147,80 @@ void QueueHandlers::move_queued_song(const std::string& moved, const std::string
     return;
   }
   if (db_ == nullptr) return;
-  auto fail = [&] {
-    app::log_error_code(app::ErrorCode::library_write_failed).is_ok();
-    host_.show_notice(kOrderNotSaved);
-    queue_refresh();
-  };
-  auto from = position_of_path(*db_, moved);
-  if (!from) return fail();
-  auto to = position_of_path(*db_, target);
-  if (!to) return fail();
-  if (!*from || !*to) {
-    host_.show_notice(kQueueChanged);
-    return queue_refresh();
-  }
-  std::int64_t dest = **from;
-  if (moved != target) dest = std::max<std::int64_t>(**to + (after ? 1 : 0) - (**from < **to ? 1 : 0), 0);
-  auto done = queue_.move(**from, dest);
-  if (!done) return fail();
-  if (*done)
-    state_.queue_selected_path = moved;
-  else
-    host_.show_notice(kQueueChanged);
-  queue_refresh();
+  // False when either song has left the queue by the time it is made.
+  writes_.run<bool>(
+      [this, moved, target, after](library::Database& db) -> Result<bool> {
+        auto from = position_of_path(db, moved);
+        if (!from) return failed<bool>(from);
+        auto to = position_of_path(db, target);
+        if (!to) return failed<bool>(to);
+        if (!*from || !*to) return false;
+        std::int64_t dest = **from;
+        if (moved != target) dest = std::max<std::int64_t>(**to + (after ? 1 : 0) - (**from < **to ? 1 : 0), 0);
+        return queue_.move(**from, dest);
+      },
+      [this, moved](Result<bool> done, playlists::WriteEnd end) {
+        if (!done) {
+          playlists::log_write_failure(db_, end);
+          host_.show_notice(playlists::failure_notice(end, kOrderNotSaved));
+        } else if (*done) {
+          state_.queue_selected_path = moved;
+        } else {
+          host_.show_notice(kQueueChanged);
+        }
+        queue_refresh();
+      });
+}
+
+void QueueHandlers::step_failed(const playlists::WriteEnd& end) {
+  playlists::log_write_failure(db_, end);
+  host_.show_notice(playlists::failure_notice(end, kStepFailed));
 }
 
 void QueueHandlers::step_queue_selection(int direction, bool move) {
   if (!on_ui_thread() || db_ == nullptr) return;
-  auto fail = [&] {
-    app::log_error_code(app::ErrorCode::library_write_failed).is_ok();
-    host_.show_notice(kStepFailed);
+  if (queue_.length() == 0) return;
+  const std::string selected = state_.queue_selected_path;
+  auto p = position_of_path(*db_, selected);
+  if (!p) return step_failed({});
+  // Without a queued selection a step selects the panel's first row.
+  if (!*p) return select_stepped(std::max(state_.queue_window_start, 0), false);
+  auto step = [this, direction](std::int64_t from) {
+    return direction < 0 ? std::max<std::int64_t>(from - 1, 0) : std::min(from + 1, queue_.length() - 1);
   };
-  const std::int64_t count = queue_.length();
-  if (count == 0) return;
-  auto p = position_of_path(*db_, state_.queue_selected_path);
-  if (!p) return fail();
-  const std::int64_t offset = std::max(state_.queue_window_start, 0);
-  std::int64_t target = offset;
-  if (*p) {
-    target = direction < 0 ? std::max<std::int64_t>(**p - 1, 0) : std::min(**p + 1, count - 1);
-    if (move) {
-      if (host_.playback().track_starting) {
-        host_.show_notice(kWaitToReorder);
-        return;
-      }
-      if (!queue_.move(**p, target)) return fail();
-    }
-  } else {
-    move = false;
+  if (!move) return select_stepped(step(**p), false);
+  if (host_.playback().track_starting) {
+    host_.show_notice(kWaitToReorder);
+    return;
   }
+  // The place it moved to; none when the song left the queue meanwhile.
+  using Moved = std::optional<std::int64_t>;
+  writes_.run<Moved>(
+      [this, selected, step](library::Database& db) -> Result<Moved> {
+        auto from = position_of_path(db, selected);
+        if (!from) return failed<Moved>(from);
+        if (!*from) return Moved();
+        const std::int64_t target = step(**from);
+        auto moved = queue_.move(**from, target);
+        if (!moved) return failed<Moved>(moved);
+        return Moved(target);
+      },
+      [this](Result<Moved> moved, playlists::WriteEnd end) {
+        if (!moved) return step_failed(end);
+        if (!*moved) return select_stepped(std::max(state_.queue_window_start, 0), false);
+        select_stepped(**moved, true);
+      });
+}
+
+void QueueHandlers::select_stepped(std::int64_t target, bool moved) {
   auto path = path_at_position(*db_, target);
-  if (!path) return fail();
+  if (!path) return step_failed({});
   if (!*path) return;
   state_.queue_selected_path = **path;
+  const std::int64_t offset = std::max(state_.queue_window_start, 0);
   std::int64_t new_offset = offset;
   if (target < offset || target >= offset + kPanelRows) new_offset = target / 5 * 5;
-  if (move || new_offset != offset) {
+  if (moved || new_offset != offset) {
     refresh_queue_head_name();
     rebuild_queue_model(new_offset);
   }
@@ -215,28 +247,55 @@ void QueueHandlers::remove_from_queue(std::int64_t position) {
   if (host_.playback().track_starting || db_ == nullptr) return;
   auto path = path_at_position(*db_, position);
   if (!path || !*path) return;
-  auto removed = queue_.remove(position);
-  if (!removed || !*removed) return;
-  state_.queue.removed_position = static_cast<int>(position);
-  state_.queue.removed_path = **path;
-  state_.queue.notice = translated("Canción quitada de la cola");
-  recompute_transport(queue_.length());
-  host_.show_notice("Canción quitada de la cola");
-  refresh_queue_head_name();
-  rebuild_queue_model(std::max(state_.queue_window_start, 0));
+  // The song is found again when it is taken out: one that waited may
+  // have moved, and a second click on it removes nothing more. The place
+  // it left, for the undo; none when it was no longer queued.
+  using Left = std::optional<std::int64_t>;
+  writes_.run<Left>(
+      [this, path = **path](library::Database& db) -> Result<Left> {
+        auto at = position_of_path(db, path);
+        if (!at) return failed<Left>(at);
+        if (!*at) return Left();
+        auto removed = queue_.remove(**at);
+        if (!removed) return failed<Left>(removed);
+        return *removed ? Left(**at) : Left();
+      },
+      [this, path = **path](Result<Left> left, playlists::WriteEnd end) {
+        if (!left) {
+          log_if_held(db_, end);
+          if (end.held) host_.show_notice(playlists::kLibraryBusy);
+          return;
+        }
+        if (!*left) return;
+        state_.queue.removed_position = static_cast<int>(**left);
+        state_.queue.removed_path = path;
+        state_.queue.notice = translated("Canción quitada de la cola");
+        recompute_transport(queue_.length());
+        host_.show_notice("Canción quitada de la cola");
+        refresh_queue_head_name();
+        rebuild_queue_model(std::max(state_.queue_window_start, 0));
+      });
 }
 
 void QueueHandlers::restore_removed_track() {
   if (!on_ui_thread()) return;
   if (host_.playback().track_starting || state_.queue.removed_path.empty()) return;
-  const std::string& path = state_.queue.removed_path;
-  auto fail = [&] { state_.queue.notice = translated(kRestoreFailed); };
-  if (db_ == nullptr || !sources::is_valid_text(path)) return fail();
-  if (!queue_.insert_at(path, state_.queue.removed_position)) return fail();
-  state_.queue.removed_path.clear();
-  state_.queue.notice = translated("Canción restaurada en la cola");
-  recompute_transport(queue_.length());
-  queue_refresh();
+  const std::string path = state_.queue.removed_path;
+  auto fail = [this](const playlists::WriteEnd& end) {
+    log_if_held(db_, end);
+    state_.queue.notice = translated(playlists::failure_notice(end, kRestoreFailed));
+  };
+  if (db_ == nullptr || !sources::is_valid_text(path)) return fail({});
+  writes_.run<bool>([this, path, position = state_.queue.removed_position](
+                        library::Database&) { return queue_.insert_at(path, position); },
+                    [this, path, fail](Result<bool> inserted, playlists::WriteEnd end) {
+                      if (!inserted) return fail(end);
+                      // A song removed while this waited keeps its own undo.
+                      if (state_.queue.removed_path == path) state_.queue.removed_path.clear();
+                      state_.queue.notice = translated("Canción restaurada en la cola");
+                      recompute_transport(queue_.length());
+                      queue_refresh();
+                    });
 }
 
 void QueueHandlers::clear_queue() {
@@ -245,32 +304,42 @@ void QueueHandlers::clear_queue() {
     host_.show_notice("Espera a que empiece la canción para vaciar la cola");
     return;
   }
-  if (!queue_.clear()) {
-    host_.show_notice("No se pudo vaciar la cola");
-    return;
-  }
-  state_.queue.removed_path.clear();
-  state_.queue.notice = translated("Cola vaciada");
-  recompute_transport(0);
-  refresh_queue_head_name();
-  rebuild_queue_model(0);
+  writes_.run<bool>(
+      [this](library::Database&) -> Result<bool> {
+        if (Status cleared = queue_.clear(); !cleared) return Result<bool>::failure(cleared.message());
+        return true;
+      },
+      [this](Result<bool> cleared, playlists::WriteEnd end) {
+        if (!cleared) {
+          log_if_held(db_, end);
+          host_.show_notice(playlists::failure_notice(end, "No se pudo vaciar la cola"));
+          return;
+        }
+        state_.queue.removed_path.clear();
+        state_.queue.notice = translated("Cola vaciada");
+        recompute_transport(0);
+        refresh_queue_head_name();
+        rebuild_queue_model(0);
+      });
 }
 
 void QueueHandlers::save_queue_as_playlist(const std::string& name) {
   if (!on_ui_thread()) return;
-  auto save = [&]() -> bool {
-    if (db_ == nullptr) return false;
-    auto trimmed = playlists::validate_playlist_name(name);
-    if (!trimmed) return false;
-    auto saved = copy_queue_to_playlist(*db_, *trimmed);
-    return saved && *saved;
-  };
-  if (!save()) {
+  auto trimmed = db_ == nullptr ? Result<std::string>::failure("no library") : playlists::validate_playlist_name(name);
+  if (!trimmed) {
     host_.show_notice(kSaveFailed);
     return;
   }
-  state_.queue.notice = translated("Cola guardada como PlayList");
-  if (host_.browsing().current_view == catalog::ViewKey::Playlists) host_.refresh_view(0);
+  writes_.run<bool>([name = *trimmed](library::Database& db) { return copy_queue_to_playlist(db, name); },
+                    [this](Result<bool> saved, playlists::WriteEnd end) {
+                      if (!saved || !*saved) {
+                        log_if_held(db_, end);
+                        host_.show_notice(playlists::failure_notice(end, kSaveFailed));
+                        return;
+                      }
+                      state_.queue.notice = translated("Cola guardada como PlayList");
+                      if (host_.browsing().current_view == catalog::ViewKey::Playlists) host_.refresh_view(0);
+                    });
 }
 
 void QueueHandlers::reveal_queue_item(const std::string& path) {

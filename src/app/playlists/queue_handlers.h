@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "app/playlists/db_util.h"
 #include "app/playlists/queue.h"
 #include "app/playlists/window.h"
 
@@ -31,13 +32,18 @@ int row_of_path(const std::string& path, const std::vector<QueueRow>& rows);
 // The queue handlers of the side panel and the queue view. They change the
 // queue through its owner and read it on the owner's connection (null when
 // the library could not be opened). A call from another thread than the
-// one that made the object does nothing.
+// one that made the object does nothing. A change that another program's
+// hold on the library keeps waiting is made, and told, once the library is
+// free or the wait is given up; its places are read when it is made.
 class QueueHandlers {
  public:
   QueueHandlers(WindowState& state, WindowHost& host, playlists::Queue& queue)
       : state_(state), host_(host), queue_(queue), db_(queue.db()), ui_thread_(std::this_thread::get_id()) {}
 
   playlists::Queue& queue() { return queue_; }
+  // The window connection's writes that may wait for the library: the
+  // queue's and the playlists', in one line so they keep their order.
+  playlists::WaitingWrites& writes() { return writes_; }
 
   void move_queued_song(const std::string& moved, const std::string& target, bool after);
   void step_queue_selection(int direction, bool move);
@@ -62,12 +68,16 @@ class QueueHandlers {
 
  private:
   bool on_ui_thread() const { return std::this_thread::get_id() == ui_thread_; }
+  // Selects the song at `target` after a step, the panel following.
+  void select_stepped(std::int64_t target, bool moved);
+  void step_failed(const playlists::WriteEnd& end);
 
   WindowState& state_;
   WindowHost& host_;
   playlists::Queue& queue_;
   library::Database* db_;
   std::thread::id ui_thread_;
+  playlists::WaitingWrites writes_{db_};
 };
 
 }  // namespace melvo::queue_view
