@@ -3,6 +3,7 @@
 // that playlist's rows in the library and no other's, after an import, a
 // rename or a switch to another playlist as well.
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <utility>
 
@@ -562,6 +563,69 @@ TEST_F(PlaylistPage, SongIdsPast32BitsArriveWholeThroughDragQueuePlayAndReveal) 
   if (!bus_before.isNull()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus_before);
   EXPECT_TRUE(revealed) << testing::PrintToString(notices.texts);
   EXPECT_EQ(test::read_file(opened), "file://" + (music / "extra").string() + "\n");
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// The "Mis PlayList" panel starts on the first page whenever it comes back:
+// on the second page, a walk to another view and back to the playlists
+// shows the first page again, its rows and its page buttons.
+TEST_F(PlaylistPage, ThePlaylistsPanelComesBackOnItsFirstPageFromEveryOtherView) {
+  // Wide enough for the panel beside the queue's side panel.
+  window()->resize(1500, window()->height());
+  for (int i = 1; i <= 14; ++i) ASSERT_NE(playlist_of("Lista " + std::to_string(100 + i), "title = 'Alba'"), 0);
+  QQuickItem* sidebar_playlists = item_named(window()->contentItem(), QStringLiteral("entry_5"));
+  ASSERT_NE(sidebar_playlists, nullptr);
+  // The panel, null while its slot holds none.
+  const auto panel = [&]() -> QQuickItem* {
+    QQuickItem* slot = item_named(content_host(), QStringLiteral("side_panel"));
+    return slot != nullptr ? slot->property("item").value<QQuickItem*>() : nullptr;
+  };
+  // The text of the panel's first row, empty while there is none.
+  const auto first_row = [&]() -> QString {
+    QQuickItem* slot = panel();
+    QQuickItem* row = slot != nullptr ? item_named(slot, QStringLiteral("playlist_row_0")) : nullptr;
+    return row != nullptr ? row->property("label").toString() : QString();
+  };
+  const auto button = [&](const char* name) { return panel() ? item_named(panel(), QLatin1String(name)) : nullptr; };
+  const auto open_playlists = [&] {
+    click_centre(sidebar_playlists);
+    return wait_until([&] {
+      return qml(*main).get("current_view").toInt() == catalog::ViewKey::Playlists && !first_row().isEmpty();
+    });
+  };
+  ASSERT_TRUE(open_playlists());
+  const QString first_page = first_row();
+
+  const auto click_entry = [&](const char* entry) {
+    return [&, entry] { click_centre(item_named(window()->contentItem(), QLatin1String(entry))); };
+  };
+  const auto width_of = [&](int width) { return [&, width] { window()->resize(width, window()->height()); }; };
+  const auto again = [&] { ASSERT_TRUE(open_playlists()); };
+  const struct {
+    const char* what;
+    std::function<void()> leave;
+    std::function<void()> come_back;
+  } walks[] = {
+      {"Mi música", click_entry("entry_0"), again},
+      {"Canciones", click_entry("entry_1"), again},
+      {"Recientes", click_entry("entry_2"), again},
+      {"Archivos", click_entry("entry_4"), again},
+      // Too narrow for the panel beside the queue's, then wide again.
+      {"a narrower window", width_of(1100), width_of(1500)},
+  };
+  for (const auto& walk : walks) {
+    SCOPED_TRACE(walk.what);
+    ASSERT_TRUE(wait_until([&] { return button("next_page") != nullptr; })) << "no page after the first";
+    click_centre(button("next_page"));
+    ASSERT_TRUE(wait_until([&] { return button("previous_page") != nullptr && first_row() != first_page; }));
+    walk.leave();
+    ASSERT_TRUE(wait_until([&] { return panel() == nullptr; }));
+    walk.come_back();
+    EXPECT_TRUE(wait_until([&] { return first_row() == first_page && button("previous_page") == nullptr; }))
+        << "the panel shows " << first_row().toStdString() << " first, offset "
+        << content_host()->property("playlist_page_offset").toInt();
+    EXPECT_NE(button("next_page"), nullptr);
+  }
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 
