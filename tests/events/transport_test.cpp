@@ -15,6 +15,7 @@
 #include "app/playlists/queue.h"
 #include "app/shell/panel_state.h"
 #include "app/shell/settings_state.h"
+#include "main_window/notice_log.h"
 #include "support/process.h"
 #include "support/session_bus.h"
 #include "ui_tour/tour_fixture.h"
@@ -153,6 +154,23 @@ class Transport : public UiTour {
     double_click(row);
   }
 
+  // The song's row in the queue view, which is open.
+  void double_click_queued(const std::string& title) {
+    const QString wanted = QString::fromStdString(title);
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(wait_until([&] {
+      std::vector<QQuickItem*> rows;
+      collect(
+          window()->contentItem(), [](QQuickItem* i) { return is_a(i, "QueueViewRow") && i->isVisible(); }, rows);
+      for (QQuickItem* r : rows) {
+        QQuickItem* text = item_named(r, QStringLiteral("title_text"));
+        if (text != nullptr && text->property("text").toString().startsWith(wanted)) row = r;
+      }
+      return row != nullptr;
+    })) << title;
+    double_click(row);
+  }
+
   // What `playerctl -p melvo <args>` prints, without its line end.
   static std::string playerctl(const QStringList& args) {
     std::string out = run_process(QStringLiteral("playerctl"), QStringList{"-p", "melvo"} + args).out;
@@ -248,15 +266,17 @@ TEST_P(FailedStartPlace, NextGoesOnAfterTheSongThatFailed) {
 
 // A song refused before the player, its file known missing (its row
 // greyed) or the song already marked damaged, double-clicked in the songs
-// list or a playlist: the refusal is told, nothing starts, and Next starts
-// the song after the refused one, not the library's first song nor the one
-// after the song that played before.
+// list, a playlist or the queue view: the refusal is told, nothing starts,
+// and Next starts the song after the refused one, not the library's first
+// song nor the one after the song that played before. A refused song at
+// the queue's head is passed over by Next and leaves the queue.
 struct RefusedCase {
   const char* label;
   Broken how;
   From from;
   std::size_t refused;
-  std::vector<std::size_t> playlist{};
+  // The playlist's or the queue's songs, in order.
+  std::vector<std::size_t> listed{};
   std::optional<std::size_t> played_first = std::nullopt;
   const char* after = "";
 };
@@ -269,7 +289,8 @@ TEST_P(RefusedStartPlace, NextGoesOnAfterTheRefusedSong) {
   const auto& [c, press] = GetParam();
   start_with(c.refused, c.how);
   if (HasFatalFailure()) return;
-  const int marks = c.how == Broken::damaged ? 1 : 0;
+  // A queued file found gone at the double-click is marked so.
+  const int marks = c.how == Broken::damaged || c.from == From::queue ? 1 : 0;
   if (c.how == Broken::damaged) {
     ASSERT_TRUE(ctx.library->db.exec("INSERT INTO track_issues(local_path, reason) VALUES ('" +
                                      file(c.refused).string() + "', 'damaged')"));
@@ -278,7 +299,7 @@ TEST_P(RefusedStartPlace, NextGoesOnAfterTheRefusedSong) {
   app::settings_state(ctx)->change([](app::ActiveSettings& s) { s.advance_after_track = false; });
   ctx.controller->set_shuffle(false);
   if (c.from == From::playlist) {
-    open_playlist(c.playlist);
+    open_playlist(c.listed);
   } else {
     open_view(catalog::ViewKey::Songs);
   }
@@ -287,8 +308,18 @@ TEST_P(RefusedStartPlace, NextGoesOnAfterTheRefusedSong) {
     double_click_song(kTitles[*c.played_first]);
     ASSERT_TRUE(started_one_of({kTitles[*c.played_first]}));
   }
+  if (c.from == From::queue) {
+    // Queued while they were whole: the lists offer no greyed song to queue.
+    for (std::size_t i : c.listed) ASSERT_TRUE(*app::queue_of(ctx).append_track(track_id(i)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(window(), "open_queue_view"));
+  }
   main->set(mw::notice_text, QString());
-  double_click_song(kTitles[c.refused]);
+  if (c.from == From::queue) {
+    double_click_queued(kTitles[c.refused]);
+  } else {
+    double_click_song(kTitles[c.refused]);
+  }
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(wait_until([&] {
     return qml(*main).get("notice_text").toString() ==
            QStringLiteral("El archivo no está disponible; puedes quitarlo con Supr");
@@ -297,7 +328,11 @@ TEST_P(RefusedStartPlace, NextGoesOnAfterTheRefusedSong) {
   EXPECT_TRUE(wait_until([&] { return qml(*main).get("can_go_next").toBool(); }));
   press_next(press);
   EXPECT_TRUE(started_one_of({c.after})) << shown_title() << " " << int(status());
-  EXPECT_EQ(count("SELECT COUNT(*) FROM track_issues"), marks) << "the refused song was never tried";
+  EXPECT_EQ(count("SELECT COUNT(*) FROM track_issues"), marks);
+  if (c.from == From::queue) {
+    EXPECT_EQ(count("SELECT COUNT(*) FROM queue WHERE path = '" + file(c.refused).string() + "'"),
+              c.listed.front() == c.refused ? 0 : 1);
+  }
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 
@@ -320,7 +355,14 @@ INSTANTIATE_TEST_SUITE_P(
                         1,
                         {0, 1, 3},
                         3,
-                        "Duna"}),
+                        "Duna"},
+            // Alone in the queue: the library goes on after it.
+            RefusedCase{"missing queued song, nothing started", Broken::missing, From::queue, 1, {1}, {}, "Cierzo"},
+            RefusedCase{"marked queued song after another played", Broken::damaged, From::queue, 2, {2}, 0, "Duna"},
+            // At the head before a whole one, which Next starts.
+            RefusedCase{"missing song at the queue's head", Broken::missing, From::queue, 1, {1, 3}, {}, "Duna"},
+            // Behind the head: the head plays, the refused song stays queued.
+            RefusedCase{"marked song behind the queue's head", Broken::damaged, From::queue, 2, {0, 2}, {}, "Alba"}),
         testing::Values(Press::bar, Press::desktop, Press::key)),
     [](const testing::TestParamInfo<std::tuple<RefusedCase, Press>>& param) {
       return case_name(std::get<0>(param.param).label, std::get<1>(param.param));
@@ -390,6 +432,35 @@ TEST_F(Transport, RepeatOneGoesPastAFailedQueuedSongToTheNextQueued) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM queue"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM track_issues WHERE reason = 'damaged'"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM recent_tracks"), plays_before + 1) << "one start after the failed one";
+  EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+}
+
+// Automatic advance on, three songs queued with the middle one already
+// marked damaged (its file whole, so a try would play it): the queue plays
+// its first song, then its third; the marked one is never started, leaves
+// the queue, and no failure is told for it again.
+TEST_F(Transport, TheAdvanceFromTheQueuePassesOverAMarkedSong) {
+  start_with();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(ctx.library->db.exec("INSERT INTO track_issues(local_path, reason) VALUES ('" + file(1).string() +
+                                   "', 'damaged')"));
+  app::settings_state(ctx)->change([](app::ActiveSettings& s) { s.advance_after_track = true; });
+  ctx.controller->set_shuffle(false);
+  for (std::size_t i : {0, 1, 3}) ASSERT_TRUE(*app::queue_of(ctx).append_track(track_id(i)));
+  const auto played = [&](std::size_t i) {
+    return count("SELECT COUNT(*) FROM recent_tracks WHERE track_id = " + std::to_string(track_id(i)));
+  };
+  NoticeLog notices(*main);
+  press_next(Press::bar);
+  // Duna was the library's last song: the advance after it ends playback.
+  ASSERT_TRUE(wait_until([&] {
+    return status() == PlaybackStatus::Finished && shown_title() == kTitles[3] && played(3) == 1;
+  })) << shown_title()
+      << " " << int(status());
+  EXPECT_EQ(played(0), 1);
+  EXPECT_EQ(played(1), 0) << "the marked song started";
+  EXPECT_EQ(count("SELECT COUNT(*) FROM queue"), 0);
+  EXPECT_FALSE(notices.said("La pista no está disponible; continuando con la siguiente"));
   EXPECT_EQ(warnings.take(), std::vector<std::string>{});
 }
 

@@ -7,6 +7,7 @@
 #include "app/playlists/queue.h"
 #include "library/resume_store.h"
 #include "playback_rig.h"
+#include "support/audio_fixtures.h"
 #include "support/test_dirs.h"
 
 namespace melvo::playback {
@@ -464,15 +465,37 @@ TEST(Previous, GoesBackThroughTheHistory) {
 
 TEST(QueueRow, PlaysTheRowFromTheQueue) {
   ControllerRig rig;
-  rig.library.exec("INSERT INTO queue(position, path) VALUES (0, '/music/q0.wav'), (1, '/music/q1.wav')");
+  rig.add_song("q0.wav", "Cero");
+  test::write_audio_fixture(ControllerRig::path("q0.wav"), {});
+  rig.library.exec("INSERT INTO queue(position, path) VALUES (0, '" + ControllerRig::path("q0.wav") +
+                   "'), (1, '/music/q1.wav')");
   rig.controller.play_queue_position(-5);
-  EXPECT_EQ(rig.sent(), Strings{"Load /music/q0.wav"});
+  EXPECT_EQ(rig.sent(), Strings{"Load " + ControllerRig::path("q0.wav")});
   EXPECT_TRUE(rig.state.pending_request->from_queue);
 
   ControllerRig missing;
   missing.controller.play_queue_position(7);
   EXPECT_TRUE(missing.sent().empty());
   EXPECT_TRUE(missing.window.notices.empty());
+}
+
+// A greyed row, its file gone or the song marked damaged, is refused as
+// the songs list refuses one: told, nothing sent, the song left queued and
+// its place kept.
+TEST(QueueRow, RefusesAGreyedRow) {
+  ControllerRig rig;
+  rig.add_song("marked.wav", "Marcada");
+  const std::string marked = ControllerRig::path("marked.wav");
+  rig.library.exec("INSERT INTO track_issues(local_path, reason) VALUES ('" + marked + "', 'damaged')");
+  rig.library.exec("INSERT INTO queue(position, path) VALUES (0, '/music/gone.wav'), (1, '" + marked + "')");
+  for (const std::string& path : {std::string("/music/gone.wav"), marked}) {
+    rig.window.notices.clear();
+    rig.controller.play_queue_position(path == marked ? 1 : 0);
+    EXPECT_TRUE(rig.sent().empty()) << path;
+    EXPECT_EQ(rig.window.notices, Strings{"El archivo no está disponible; puedes quitarlo con Supr"}) << path;
+    EXPECT_EQ(rig.state.failed_path, std::optional<std::string>(path));
+  }
+  EXPECT_EQ(rig.library.db().query_int("SELECT COUNT(*) FROM queue").value(), 2);
 }
 
 TEST(NextAvailable, FollowsTheQueueTheCollectionAndTheLibrary) {

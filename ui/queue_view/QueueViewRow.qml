@@ -211,11 +211,12 @@ Rectangle {
                 queue_row.open_menu()
         }
         // The second press of a quick pair on the face is its second click;
-        // on the handle it was only a press.
+        // on the handle it was only a press. A greyed row's double click is
+        // asked for too: the player refuses it and says why.
         onDoubleClicked: {
             if (queue_row.press_cell === "face")
                 queue_row.open_menu()
-            else if (queue_row.press_cell === "row" && queue_row.record.available)
+            else if (queue_row.press_cell === "row")
                 queue_row.play_queue_position(queue_row.record.position)
         }
     }

@@ -11,8 +11,6 @@ std::optional<PlaybackCollection> current_collection(const BrowseState& s) {
       {s.current_view, s.catalog_filter_kind, s.catalog_filter_label, s.catalog_filter_value, s.open_playlist_id});
 }
 
-constexpr const char* kUnavailable = "El archivo no está disponible; puedes quitarlo con Supr";
-
 }  // namespace
 
 std::optional<std::pair<std::int64_t, std::string>> SongActions::shown_song(std::int64_t id) const {
@@ -40,7 +38,7 @@ void SongActions::play_track(std::int64_t id) {
   const auto song = shown_song(id);
   if (!song) return;
   const bool refused = unplayable(song->second);
-  if (refused) view_.host().show_notice(kUnavailable);
+  if (refused) view_.host().show_notice(kUnavailableNotice);
   // A click while a page is on its way would act on a row that is leaving.
   if (view_.state().catalog_busy) return;
   auto collection = current_collection(view_.state());
@@ -82,7 +80,7 @@ void SongActions::enqueue_track(std::int64_t id) {
   const auto song = shown_song(id);
   if (!song || db_ == nullptr) return;
   if (unplayable(song->second)) {
-    view_.host().show_notice(kUnavailable);
+    view_.host().show_notice(kUnavailableNotice);
     return;
   }
   writes_.run<bool>(

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
+#include "app/catalog/queries.h"
 #include "app/event_log.h"
 #include "app/library/resume_point.h"
 #include "app/playlists/collections.h"
 #include "app/settings/preferences.h"
 #include "library/paths.h"
+#include "library/search.h"
+#include "library/track_records.h"
 
 namespace melvo::playback {
 namespace {
@@ -270,6 +275,20 @@ void Controller::play_queue_position(std::int64_t position) {
   if (!path || !*path) return;
   TrackRequest request{.path = std::move(**path)};
   request.from_queue = true;
+  // A greyed row is refused as the songs list refuses one: told, left
+  // queued for the user to remove, and its place kept for Next. A file
+  // found gone is marked so, so Next passes over it rather than try it.
+  const auto unavailable = catalog::track_is_unavailable(*db_, request.path);
+  if (!unavailable || *unavailable) {
+    window_.show_notice(catalog::kUnavailableNotice);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(request.path, error) && library::valid_utf8(request.path) &&
+        !library::record_track_issue(*db_, request.path, "missing")) {
+      (void)app::log_error_code(app::ErrorCode::library_write_failed);
+    }
+    keep_place(request);
+    return;
+  }
   start_track(std::move(request));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,8 +62,14 @@ class Controller {
 
   // Next-track selection: repeat (automatic advance only), the queue head,
   // the current collection, then the whole library. `override_path`
-  // replaces the current path as the starting point.
+  // replaces the current path as the starting point. Queued songs the
+  // library marks as damaged or missing are passed over and leave the
+  // queue, as songs that failed there do.
   bool play_next(bool automatic, const std::optional<std::string>& override_path = std::nullopt);
+  // How a queued song that was passed over leaves the queue, its views
+  // following; without it such songs stay queued (but are still passed
+  // over).
+  void set_queue_drop(std::function<void(const std::string& path)> drop) { drop_queued_ = std::move(drop); }
   // The track after the current one in the current collection, or none
   // (also on a database error).
   std::optional<std::string> next_in_collection(const std::optional<std::string>& override_path = std::nullopt);
@@ -101,6 +108,10 @@ class Controller {
   ResumeSnapshot resume_snapshot() const;
   bool send(audio::backend::EngineCommand command);
   void publish_transport_flags();
+  // The first queued song that is not greyed; those before it leave the
+  // queue and the last of them becomes `place`, where the choice goes on
+  // from once the queue has nothing left.
+  std::optional<std::string> queued_choice(std::optional<std::string>& place);
 
   PlaybackState& state_;
   EngineSender engine_;
@@ -109,6 +120,7 @@ class Controller {
   library::Database* db_;
   CollectionLookups& lookups_;
   std::optional<ResumeSnapshot> last_saved_;
+  std::function<void(const std::string& path)> drop_queued_;
 };
 
 // mm:ss below an hour, h:mm:ss from an hour on.

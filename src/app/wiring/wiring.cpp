@@ -343,6 +343,16 @@ void Handlers::register_playback() {
   on(mw::toggle_mute, with_controller([](playback::Controller& c) { c.toggle_mute(); }));
   on(mw::seek, with_controller([](playback::Controller& c, double seconds) { c.seek(float(seconds)); }));
   on(mw::set_volume, with_controller([](playback::Controller& c, double volume) { c.set_volume(float(volume)); }));
+  // A queued song the next-song choice passes over leaves the queue as a
+  // removal does, the queue's lists and the transport following.
+  if (ctx_->controller) {
+    ctx_->controller->set_queue_drop([this, alive = std::weak_ptr<bool>(alive_)](const std::string& path) {
+      const auto live = alive.lock();
+      if (!live || !*live) return;
+      playlists::Queue& queue = app::queue_of(*ctx_);
+      if (auto removed = queue.remove_path(path); removed && *removed) queue_changed(queue.length());
+    });
+  }
 }
 
 // ---- sources ----
