@@ -264,9 +264,13 @@ TEST(SongActions, PlayTakesTheCollectionOnlyForPlaylistsGenresAndFolders) {
   EXPECT_EQ(a.ports.started[1].first, a.file);
 
   // A song whose file is gone is refused, and keeps its place in the genre
-  // it was asked for from.
-  s.catalog_busy = false;
+  // it was asked for from; while a page is on its way the click is let go
+  // whole, with no refusal told for a place it does not keep.
   std::filesystem::remove(a.file);
+  a.actions.play_track(a.id());
+  EXPECT_TRUE(a.ports.kept.empty());
+  EXPECT_TRUE(a.host.notices.empty());
+  s.catalog_busy = false;
   a.actions.play_track(a.id());
   EXPECT_EQ(a.ports.started.size(), 2u);
   ASSERT_EQ(a.ports.kept.size(), 1u);

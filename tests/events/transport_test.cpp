@@ -71,9 +71,22 @@ class Transport : public UiTour {
     }
     start_program({(dirs().work / "musica").string()});
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(wait_until([&] { return count("SELECT COUNT(*) FROM tracks") == 4; }));
+    wait_for_scan(kTitles.size());
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(bus_.wait_for_name(QStringLiteral("org.mpris.MediaPlayer2.melvo")));
     if (broken < kTitles.size() && how == Broken::missing) fs::rename(file(broken), dirs().work / "fuera.flac");
+  }
+
+  // The scan's rows are in the library before its end reaches the window,
+  // which reads the page on show again (a click meanwhile acts on a row
+  // that is leaving) and tells the changes in the notice line (in place of
+  // the notice a case waits for): a case starts once it has.
+  void wait_for_scan(std::size_t songs) {
+    ASSERT_TRUE(wait_until([&] { return count("SELECT COUNT(*) FROM tracks") == static_cast<int>(songs); }));
+    const QString told = songs == 1 ? QStringLiteral("Biblioteca actualizada: 1 cambio")
+                                    : QStringLiteral("Biblioteca actualizada: %1 cambios").arg(songs);
+    ASSERT_TRUE(wait_until([&] { return qml(*main).get("notice_text").toString() == told; }))
+        << qml(*main).get("notice_text").toString().toStdString();
   }
 
   static fs::path file(std::size_t i) { return dirs().work / "musica" / (std::string(1, char('a' + i)) + ".flac"); }
@@ -148,9 +161,13 @@ class Transport : public UiTour {
     }
     return nullptr;
   }
+  // On the page once it is read: a start reads the songs list again to
+  // mark the song playing, and a click while a page is on its way is let go.
   void double_click_song(const std::string& title) {
     QQuickItem* row = nullptr;
-    ASSERT_TRUE(wait_until([&] { return (row = song_row(title)) != nullptr; })) << title;
+    ASSERT_TRUE(wait_until([&] {
+      return !qml(*main).get("catalog_busy").toBool() && (row = song_row(title)) != nullptr;
+    })) << title;
     double_click(row);
   }
 
@@ -480,7 +497,8 @@ TEST_P(OnlySongBroken, NextTwiceTriesItOnce) {
   if (how == Broken::damaged) overwrite_audio(file(0), 29);
   start_program({(dirs().work / "musica").string()});
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(wait_until([&] { return count("SELECT COUNT(*) FROM tracks") == 1; }));
+  wait_for_scan(1);
+  if (HasFatalFailure()) return;
   if (how == Broken::missing) fs::rename(file(0), dirs().work / "fuera.flac");
   ctx.controller->set_shuffle(shuffle);
   const std::string code = how == Broken::damaged ? "audio_decode_failed" : "audio_file_failed";

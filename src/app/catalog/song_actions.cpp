@@ -37,10 +37,11 @@ void SongActions::refresh_in_place() {
 void SongActions::play_track(std::int64_t id) {
   const auto song = shown_song(id);
   if (!song) return;
+  // A click while a page is on its way would act on a row that is leaving;
+  // it is let go whole, as a refusal told would promise its place kept.
+  if (view_.state().catalog_busy) return;
   const bool refused = unplayable(song->second);
   if (refused) view_.host().show_notice(kUnavailableNotice);
-  // A click while a page is on its way would act on a row that is leaving.
-  if (view_.state().catalog_busy) return;
   auto collection = current_collection(view_.state());
   using Kind = PlaybackCollection::Kind;
   if (collection && collection->kind != Kind::Playlist && collection->kind != Kind::Genre &&
