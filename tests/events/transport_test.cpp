@@ -483,11 +483,13 @@ TEST_F(Transport, TheAdvanceFromTheQueuePassesOverAMarkedSong) {
 
 // A library of one song, damaged or gone, Next pressed twice, shuffle off
 // and on: the song is tried once, and the second Next only says there is
-// nothing to play.
-class OnlySongBroken : public Transport, public testing::WithParamInterface<std::tuple<Broken, bool>> {};
+// nothing to play. Its mark passes it over; with the mark lost (a write
+// that did not happen) the walk comes round to it again, and only the
+// song that just failed keeps it from a second try.
+class OnlySongBroken : public Transport, public testing::WithParamInterface<std::tuple<Broken, bool, bool>> {};
 
 TEST_P(OnlySongBroken, NextTwiceTriesItOnce) {
-  const auto& [how, shuffle] = GetParam();
+  const auto& [how, shuffle, mark_lost] = GetParam();
   ASSERT_TRUE(bus_.running());
   AudioFixture song;
   song.format = AudioFormat::Flac;
@@ -510,6 +512,10 @@ TEST_P(OnlySongBroken, NextTwiceTriesItOnce) {
   };
   press_next(Press::bar);
   ASSERT_TRUE(failed_as(kTitles[0], how)) << shown_title() << " " << int(status());
+  ASSERT_TRUE(wait_until([&] { return count("SELECT COUNT(*) FROM track_issues") == 1; }));
+  if (mark_lost) {
+    ASSERT_TRUE(ctx.library->db.exec("DELETE FROM track_issues"));
+  }
   main->set(mw::notice_text, QString());
   press_next(Press::key);
   EXPECT_TRUE(wait_until([&] {
@@ -521,10 +527,12 @@ TEST_P(OnlySongBroken, NextTwiceTriesItOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Songs, OnlySongBroken,
-                         testing::Combine(testing::Values(Broken::damaged, Broken::missing), testing::Bool()),
-                         [](const testing::TestParamInfo<std::tuple<Broken, bool>>& param) {
+                         testing::Combine(testing::Values(Broken::damaged, Broken::missing), testing::Bool(),
+                                          testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<Broken, bool, bool>>& param) {
                            return std::string(std::get<0>(param.param) == Broken::damaged ? "Damaged" : "Missing") +
-                                  (std::get<1>(param.param) ? "Shuffled" : "InOrder");
+                                  (std::get<1>(param.param) ? "Shuffled" : "InOrder") +
+                                  (std::get<2>(param.param) ? "MarkLost" : "");
                          });
 
 // The home page's suggestion of a song that cannot be decoded, clicked:
