@@ -58,6 +58,8 @@ constexpr QPoint kRest{780, 25};
 // button of its page, which opens the add-songs picker.
 constexpr QPoint kPlaylistCard{457, 165};
 constexpr QPoint kAddSongs{493, 227};
+// The "⋯" button of the picker's first song.
+constexpr QPoint kPickerRowMore{666, 431};
 // Ajustes' "Temas" tab; at the end of its page the component editor's
 // "Abrir editor", and the page above the notice line, where it opens.
 constexpr QPoint kThemesTab{770, kSettingsStripY};
@@ -186,11 +188,18 @@ TEST_F(PopupKeyboard, TheWindowsKeysActAfterEveryPopupCloses) {
     ASSERT_TRUE(drawn_differently(songs, kQueuePanel, 20s, 20000)) << "the queue view did not open";
     ASSERT_FALSE(stood_still(kQueuePanel).isNull());
   };
-  // Once the queue view's row menu has closed, Escape closes the view.
-  const auto queue_view_closes = [this] {
-    const QImage view = stood_still(kQueuePanel);
-    keyboard_key(QStringLiteral("Escape"));
-    ASSERT_TRUE(drawn_differently(view, kQueuePanel, 20s, 20000)) << "Escape did not close the queue view";
+  // Once a menu over a view or panel has closed, Escape closes that.
+  const auto escape_closes = [this](QRect area, int least) {
+    return [this, area, least] {
+      const QImage view = stood_still(area);
+      keyboard_key(QStringLiteral("Escape"));
+      ASSERT_TRUE(drawn_differently(view, area, 20s, least)) << "Escape did not close what the menu lay over";
+    };
+  };
+  const auto queue_view_closes = escape_closes(kQueuePanel, 20000);
+  const auto picker = [step] {
+    step(kPlaylistCard);
+    step(kAddSongs);
   };
   const QRect home_menu(520, 570, 200, 60);
   // Ajustes' "Biblioteca" page.
@@ -240,6 +249,9 @@ TEST_F(PopupKeyboard, TheWindowsKeysActAfterEveryPopupCloses) {
       {"playlist dialog, Escape", View::Playlists, {}, click(kCreatePlaylist), kContentArea, key("Escape")},
       {"add-songs picker, Escape", View::Playlists, [step] { step(kPlaylistCard); }, click(kAddSongs), kContentArea,
        key("Escape")},
+      // The menu takes the first Escape, the picker the second.
+      {"a song menu over the add-songs picker, Escape", View::Playlists, picker, click(kPickerRowMore), kContentArea,
+       key("Escape"), {}, escape_closes(kContentArea, 400)},
       {"queue row menu, Escape", View::Songs, queue_view, click(kQueueRowMore), kQueueRowMenu, key("Escape"), {},
        queue_view_closes},
       {"queue row menu, a click beside it", View::Songs, queue_view, click(kQueueRowMore), kQueueRowMenu,
