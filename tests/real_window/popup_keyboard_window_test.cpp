@@ -125,8 +125,9 @@ class PopupKeyboard : public RealWindow {
   // as it was: what lay over it has gone, not merely changed.
   bool shows_again(const QImage& before, const QRect& area) {
     pointer_move(at(kRest));
-    return !stood_still(area, 1, [&](const QImage& now) { return changed_pixels(before, now, now.rect()) == 0; })
-                .isNull();
+    return !stood_still(area, 1, [&](const QImage& now) {
+              return changed_pixels(before, now, now.rect()) == 0;
+            }).isNull();
   }
 
   // The window's keys, each seen to act: the play key first, as a control
@@ -159,9 +160,9 @@ TEST_F(PopupKeyboard, TheWindowsKeysActAfterEveryPopupCloses) {
   // Two songs queued, as left from an earlier run.
   ASSERT_NO_FATAL_FAILURE(queue_before_start({music / "1.wav", music / "2.wav"}));
   // An empty playlist, whose page opens the add-songs picker.
-  const ProcessResult made =
-      run_process(QStringLiteral("sqlite3"), {"-bail", QString::fromStdString(library_file().string()),
-                                              "INSERT INTO playlists(name) VALUES ('Viaje');"});
+  const ProcessResult made = run_process(
+      QStringLiteral("sqlite3"),
+      {"-bail", QString::fromStdString(library_file().string()), "INSERT INTO playlists(name) VALUES ('Viaje');"});
   ASSERT_EQ(made.exit_code, 0) << made.err;
   start({QString::fromStdString(music.string())});
   ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
@@ -223,8 +224,7 @@ TEST_F(PopupKeyboard, TheWindowsKeysActAfterEveryPopupCloses) {
        {},
        [](const QImage&) { return !saved_preferences().watch_library; }},
       {"folder menu, Escape", View::Settings, library_page, click(kFolderMore), kFolderMenu, key("Escape")},
-      {"folder menu, a click outside", View::Settings, library_page, click(kFolderMore), kFolderMenu,
-       click(kNowhere)},
+      {"folder menu, a click outside", View::Settings, library_page, click(kFolderMore), kFolderMenu, click(kNowhere)},
       {"theme component editor, Escape", View::Settings, themes_end, click(kOpenEditor), kSettingsPage, key("Escape"),
        editor_stays_closed},
       {"credits, Cerrar", View::Settings, credits, click(kShowCredits), kContentArea, click(kCreditsClose)},
@@ -243,19 +243,36 @@ TEST_F(PopupKeyboard, TheWindowsKeysActAfterEveryPopupCloses) {
       {"a library tab", View::Songs, {}, click(kRecentTab), kContentArea, {}},
       // The whole window changes its colours; the content shows whether they
       // came back, beside the player column's running clock.
-      {"the title bar's theme button, twice", View::Songs, {}, click(kThemeButton), kContentArea,
-       click(kThemeButton)},
+      {"the title bar's theme button, twice", View::Songs, {}, click(kThemeButton), kContentArea, click(kThemeButton)},
       {"the player bar's shuffle button, twice", View::Songs, {}, click(kShuffle), kShuffleFace, click(kShuffle)},
       {"playlist dialog, Escape", View::Playlists, {}, click(kCreatePlaylist), kContentArea, key("Escape")},
       {"add-songs picker, Escape", View::Playlists, [step] { step(kPlaylistCard); }, click(kAddSongs), kContentArea,
        key("Escape")},
       // The menu takes the first Escape, the picker the second.
-      {"a song menu over the add-songs picker, Escape", View::Playlists, picker, click(kPickerRowMore), kContentArea,
-       key("Escape"), {}, escape_closes(kContentArea, 400)},
-      {"queue row menu, Escape", View::Songs, queue_view, click(kQueueRowMore), kQueueRowMenu, key("Escape"), {},
+      {"a song menu over the add-songs picker, Escape",
+       View::Playlists,
+       picker,
+       click(kPickerRowMore),
+       kContentArea,
+       key("Escape"),
+       {},
+       escape_closes(kContentArea, 400)},
+      {"queue row menu, Escape",
+       View::Songs,
+       queue_view,
+       click(kQueueRowMore),
+       kQueueRowMenu,
+       key("Escape"),
+       {},
        queue_view_closes},
-      {"queue row menu, a click beside it", View::Songs, queue_view, click(kQueueRowMore), kQueueRowMenu,
-       click({300, 500}), {}, queue_view_closes},
+      {"queue row menu, a click beside it",
+       View::Songs,
+       queue_view,
+       click(kQueueRowMore),
+       kQueueRowMenu,
+       click({300, 500}),
+       {},
+       queue_view_closes},
   };
   for (const PopupCase& c : cases) {
     SCOPED_TRACE(c.name);
