@@ -122,7 +122,8 @@ TEST(HeldWrite, WindowWritesWaitForAnotherConnectionsWriteAndAreSaved) {
        {"3|9|0"}},
       {"the queue panel moves a song",
        [&] { return answered(queue_view::move_queue_position(db, 2, 0), true); },
-       "SELECT position, path FROM queue ORDER BY position",
+       // The places as every reader counts them in the stored order.
+       "SELECT (SELECT COUNT(*) FROM queue r WHERE r.position < q.position), path FROM queue q ORDER BY position",
        {"0|/m/c.mp3", "1|/m/a.mp3", "2|/m/b.mp3"}},
   };
   for (const auto& c : cases) {

@@ -229,14 +229,15 @@ TestCase {
         fuzzyCompare(button.x + button.width + 8 * s + 26 * s, Math.max(data.width, 194 * s), 0.01)
     }
 
-    function test_click_selects_and_double_click_plays_only_a_present_file_data() {
+    // A greyed row asks too: the player refuses it and says why.
+    function test_click_selects_and_double_click_asks_to_play_data() {
         return [
-            { tag: "file present", available: true, plays: 1 },
-            { tag: "file missing", available: false, plays: 0 },
+            { tag: "file present", available: true },
+            { tag: "file missing", available: false },
         ]
     }
 
-    function test_click_selects_and_double_click_plays_only_a_present_file(data) {
+    function test_click_selects_and_double_click_asks_to_play(data) {
         show([record(0), record(7, { available: data.available })])
         const row = make_row(1)
         listen(row, "row_clicked")
@@ -246,9 +247,8 @@ TestCase {
         compare(other_spy.signalArguments[0][0], 1)
         mouseDoubleClickSequence(row, 200, 21)
         verify(other_spy.count >= 2, "the double click selects too")
-        compare(spy.count, data.plays)
-        if (data.plays)
-            compare(spy.signalArguments[0][0], 7)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], 7)
     }
 
     function test_grip_drag_moves_within_the_page_data() {

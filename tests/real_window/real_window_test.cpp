@@ -298,8 +298,9 @@ TEST_F(RealWindow, FoldersViewOpensAFolderPageByPageAndASubfolderAndGoesBack) {
   play_entry(2, "Pista 002");
 }
 
-// A window wide enough for the playlists' side panel (1280×760 at 100 %):
-// the panel fills the left of the content area under the playlists
+// A window wide enough for the playlists' side panel (1400×760 at 100 %,
+// where the songs beside it keep the width they have at the default
+// size): the panel fills the left of the content area under the playlists
 // header, its rows 54 px apart from the first row's middle; an open
 // playlist lists its songs beside it, under its header.
 constexpr QRect kSidePanel{212, 134, 236, 540};
@@ -309,12 +310,17 @@ constexpr int kPanelRowPitch = 54;
 constexpr QRect kPlaylistSongs{462, 300, 468, 120};
 constexpr QPoint kFirstPlaylistSong{560, 318};
 
-TEST_F(RealWindow, WideWindowListsThePlaylistsBesideTheListAndOpensTheOneClicked) {
+class WideRealWindow : public RealWindow {
+ protected:
+  WideRealWindow() : RealWindow({1440, kScreenHeight}) {}
+};
+
+TEST_F(WideRealWindow, WideWindowListsThePlaylistsBesideTheListAndOpensTheOneClicked) {
   write_audio_fixture(music / "1.wav", song("Alfa"));
   write_audio_fixture(music / "2.wav", song("Bravo"));
   write_audio_fixture(music / "3.wav", song("Cero"));
   prefs.view = "Canciones";
-  prefs.window_width = 1280;
+  prefs.window_width = 1400;
   prefs.window_height = 760;
   start({QString::fromStdString(music.string())});
   ASSERT_TRUE(eventually([&] { return count("tracks") == 3; }));
