@@ -73,12 +73,6 @@ Item {
             host.picker_search_focused = search_focused
     }
 
-    // Escape leaves the picker as its "Cancelar" does.
-    EscapeCloses {
-        open: page.picker_shown
-        onClose_requested: PlaylistPickerState.add_picked(false)
-    }
-
     Column {
         id: headers
         objectName: "headers"

@@ -176,4 +176,12 @@ Item {
         onFirst_clicked: PlaylistPickerState.add_picked(false)
         onSecond_clicked: PlaylistPickerState.add_picked(true)
     }
+
+    // Escape leaves the picker as its "Cancelar" does. It lives here, in
+    // the header read while picking, not in the page the window starts
+    // with.
+    EscapeCloses {
+        open: true
+        onClose_requested: PlaylistPickerState.add_picked(false)
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include <QString>
@@ -43,16 +44,6 @@ Result<std::optional<std::int64_t>> optional_int(Database& db, const char* sql,
 Result<std::optional<std::int64_t>> key_at(Database& db, std::int64_t position) {
   if (position < 0) return std::optional<std::int64_t>();
   return optional_int(db, "SELECT position FROM queue ORDER BY position LIMIT 1 OFFSET ?1", {position});
-}
-
-// The place in the queue of the song stored at `key`: how many come before.
-Result<std::int64_t> place_of(Database& db, std::int64_t key) {
-  auto stmt = db.prepare("SELECT COUNT(*) FROM queue WHERE position < ?1");
-  if (!stmt) return stmt.status();
-  stmt->bind(1, key);
-  auto row = stmt->step();
-  if (!row) return row.status();
-  return stmt->column_int(0);
 }
 
 }  // namespace
@@ -98,20 +89,6 @@ bool is_regular_file(const std::string& path) {
   return std::filesystem::is_regular_file(std::filesystem::path(path), ec) && !ec;
 }
 
-namespace {
-
-// How many songs stand between two stored keys, both left out.
-Result<std::int64_t> songs_between(Database& db, std::int64_t after, std::int64_t before) {
-  auto stmt = db.prepare("SELECT COUNT(*) FROM queue WHERE position > ?1 AND position < ?2");
-  if (!stmt) return stmt.status();
-  stmt->bind(1, after).bind(2, before);
-  auto row = stmt->step();
-  if (!row) return row.status();
-  return stmt->column_int(0);
-}
-
-}  // namespace
-
 Result<std::vector<QueuePageRow>> query_queue_page(Database& db, const std::string& search, std::int64_t offset) {
   offset = std::max<std::int64_t>(offset, 0);
   // Unfiltered, the page starts at the key of its first song, found by a
@@ -142,24 +119,32 @@ Result<std::vector<QueuePageRow>> query_queue_page(Database& db, const std::stri
   auto read = stmt->tuples<std::int64_t, std::string, std::optional<std::string>, std::optional<std::string>,
                            std::optional<std::int64_t>>();
   if (!read) return read.status();
+  // A match's place is the count of songs before it, walked once for the
+  // whole page from one match to the next, by one statement.
+  std::optional<library::Statement> between;
+  if (!search.empty()) {
+    auto prepared = db.prepare("SELECT COUNT(*) FROM queue WHERE position > ?1 AND position < ?2");
+    if (!prepared) return prepared.status();
+    between.emplace(std::move(*prepared));
+  }
   std::vector<QueuePageRow> rows;
   rows.reserve(read->size());
-  std::optional<std::int64_t> previous_key;
-  std::int64_t position = offset;
+  std::int64_t previous_key = std::numeric_limits<std::int64_t>::min();
+  std::int64_t position = search.empty() ? offset : -1;
   for (auto& [key, path, title, artist, duration_seconds] : *read) {
-    // A match's place is the count of songs before it, walked once for the
-    // whole page from one match to the next.
-    if (!search.empty()) {
-      auto before = previous_key ? songs_between(db, *previous_key, key) : place_of(db, key);
-      if (!before) return before.status();
-      position = previous_key ? position + 1 + *before : *before;
+    if (between) {
+      between->reset();
+      between->bind(1, previous_key).bind(2, key);
+      auto counted = between->step();
+      if (!counted) return counted.status();
+      position += 1 + between->column_int(0);
     }
     previous_key = key;
     const bool available = is_regular_file(path);
     std::string shown = title ? std::move(*title) : stem_or_empty(path);
     rows.push_back(
         QueuePageRow{position, std::move(path), std::move(shown), std::move(artist), duration_seconds, available});
-    if (search.empty()) ++position;
+    if (!between) ++position;
   }
   return rows;
 }
