@@ -414,6 +414,17 @@ TEST_F(QueueTest, AChangeOfALongQueueWritesAHandfulOfRows) {
       EXPECT_EQ((*page)[i].position, at(from + i));
       EXPECT_EQ((*page)[i].path, order[from + i]);
     }
+    // A search's matches, before and around the change, at their places.
+    std::vector<std::size_t> matches;
+    for (std::size_t i = 0; i < order.size(); ++i)
+      if (order[i].find("05000") != std::string::npos) matches.push_back(i);
+    auto found = queue_view::query_queue_page(f.db(), "05000", 0);
+    ASSERT_TRUE(found.is_ok());
+    ASSERT_EQ(found->size(), matches.size());
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+      EXPECT_EQ((*found)[i].position, at(matches[i])) << (*found)[i].path;
+      EXPECT_EQ((*found)[i].path, order[matches[i]]);
+    }
   }
 }
 

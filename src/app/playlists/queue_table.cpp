@@ -119,25 +119,48 @@ Result<std::vector<QueuePageRow>> query_queue_page(Database& db, const std::stri
   auto read = stmt->tuples<std::int64_t, std::string, std::optional<std::string>, std::optional<std::string>,
                            std::optional<std::int64_t>>();
   if (!read) return read.status();
-  // A match's place is the count of songs before it, walked once for the
-  // whole page from one match to the next, by one statement.
+  // A match's place is the count of songs before it. Where no key is
+  // missing between the page's first and last match (a queue written in
+  // one go, or never cut in the middle), two counts give every place;
+  // elsewhere each match counts on from the one before it, so the page is
+  // still walked once.
   std::optional<library::Statement> between;
-  if (!search.empty()) {
+  const auto count_between = [&between](std::int64_t after, std::int64_t before) -> Result<std::int64_t> {
+    between->reset();
+    between->bind(1, after).bind(2, before);
+    auto counted = between->step();
+    if (!counted) return counted.status();
+    return between->column_int(0);
+  };
+  std::int64_t first_match = 0;
+  std::int64_t first_place = 0;
+  bool without_gaps = false;
+  if (!search.empty() && !read->empty()) {
     auto prepared = db.prepare("SELECT COUNT(*) FROM queue WHERE position > ?1 AND position < ?2");
     if (!prepared) return prepared.status();
     between.emplace(std::move(*prepared));
+    first_match = std::get<0>(read->front());
+    const std::int64_t last_key = std::get<0>(read->back());
+    auto before = count_between(std::numeric_limits<std::int64_t>::min(), first_match);
+    if (!before) return before.status();
+    first_place = *before;
+    auto inside = count_between(first_match, last_key);
+    if (!inside) return inside.status();
+    without_gaps = last_key == first_match || *inside == last_key - first_match - 1;
   }
   std::vector<QueuePageRow> rows;
   rows.reserve(read->size());
-  std::int64_t previous_key = std::numeric_limits<std::int64_t>::min();
-  std::int64_t position = search.empty() ? offset : -1;
+  std::int64_t previous_key = first_match;
+  std::int64_t position = offset;
   for (auto& [key, path, title, artist, duration_seconds] : *read) {
     if (between) {
-      between->reset();
-      between->bind(1, previous_key).bind(2, key);
-      auto counted = between->step();
-      if (!counted) return counted.status();
-      position += 1 + between->column_int(0);
+      if (without_gaps || key == first_match) {
+        position = first_place + (key - first_match);
+      } else {
+        auto skipped = count_between(previous_key, key);
+        if (!skipped) return skipped.status();
+        position += 1 + *skipped;
+      }
     }
     previous_key = key;
     const bool available = is_regular_file(path);
