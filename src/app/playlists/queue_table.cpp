@@ -255,24 +255,34 @@ Result<std::int64_t> free_key_at(Database& db, std::int64_t position) {
   if (!*left) return Result<std::int64_t>::failure("queue changed");
   if (**right - **left > 1) return **left + 1;
   // The last key of the run that starts at `right`, and the first of the
-  // run that ends at `left`: each is where a neighbour's key is free.
-  auto run_end = optional_int(db,
-                              "SELECT position FROM queue q WHERE position >= ?1 AND NOT EXISTS "
-                              "(SELECT 1 FROM queue n WHERE n.position = q.position + 1) ORDER BY position LIMIT 1",
-                              {**right});
-  if (!run_end) return run_end.status();
-  auto run_start = optional_int(db,
-                                "SELECT position FROM queue q WHERE position <= ?1 AND NOT EXISTS "
-                                "(SELECT 1 FROM queue n WHERE n.position = q.position - 1) ORDER BY position DESC "
-                                "LIMIT 1",
-                                {**left});
-  if (!run_start) return run_start.status();
-  if (!*run_end || !*run_start) return Result<std::int64_t>::failure("queue changed");
-  if (**run_end - **right <= **left - **run_start) {
-    if (Status s = shift_run(db, **right, **run_end, 1); !s) return s;
+  // run that ends at `left`: each is where a neighbour's key is free. Both
+  // are looked for within a reach that grows, so the walk is as long as
+  // the shorter run (a move by one place walks one key, not the queue).
+  // The queue's two ends bound both runs.
+  std::optional<std::int64_t> run_end;
+  std::optional<std::int64_t> run_start;
+  for (std::int64_t reach = 16; !run_end && !run_start; reach *= 4) {
+    auto up = optional_int(db,
+                           "SELECT position FROM queue q WHERE position BETWEEN ?1 AND ?2 AND NOT EXISTS "
+                           "(SELECT 1 FROM queue n WHERE n.position = q.position + 1) ORDER BY position LIMIT 1",
+                           {**right, **right + reach});
+    if (!up) return up.status();
+    auto down = optional_int(db,
+                             "SELECT position FROM queue q WHERE position BETWEEN ?2 AND ?1 AND NOT EXISTS "
+                             "(SELECT 1 FROM queue n WHERE n.position = q.position - 1) ORDER BY position DESC "
+                             "LIMIT 1",
+                             {**left, **left - reach});
+    if (!down) return down.status();
+    run_end = *up;
+    run_start = *down;
+    if (reach > kLiveLimit) return Result<std::int64_t>::failure("queue changed");
+  }
+  // A run not ended within the reach is longer than one that did.
+  if (run_end && (!run_start || *run_end - **right <= **left - *run_start)) {
+    if (Status s = shift_run(db, **right, *run_end, 1); !s) return s;
     return **right;
   }
-  if (Status s = shift_run(db, **run_start, **left, -1); !s) return s;
+  if (Status s = shift_run(db, *run_start, **left, -1); !s) return s;
   return **left;
 }
 
