@@ -50,16 +50,12 @@ void Queue::changed() {
 
 Result<bool> Queue::append_track(std::int64_t track_id) {
   if (db_ == nullptr) return no_library();
-  auto added = queue_view::append_track(*db_, track_id);
-  if (added) resized(*added ? 1 : 0);
-  return announced(std::move(added));
+  return announced(queue_view::append_track(*db_, track_id), 1);
 }
 
 Result<std::int64_t> Queue::enqueue_collection(const catalog::PlaybackCollection& collection) {
   if (db_ == nullptr) return Result<std::int64_t>::failure("sin biblioteca");
-  auto added = collections::enqueue_collection(*db_, collection);
-  if (added) resized(*added);
-  return announced(std::move(added));
+  return announced(collections::enqueue_collection(*db_, collection), 1);
 }
 
 Result<bool> Queue::replace_with_rest(const catalog::PlaybackCollection& collection, const std::string& path) {
@@ -80,25 +76,20 @@ Result<bool> Queue::move(std::int64_t from, std::int64_t to) {
 
 Result<bool> Queue::remove(std::int64_t position) {
   if (db_ == nullptr) return no_library();
-  auto removed = queue_view::remove_position(*db_, position);
-  if (removed) resized(*removed ? -1 : 0);
-  return announced(std::move(removed));
+  return announced(queue_view::remove_position(*db_, position), -1);
 }
 
 Result<bool> Queue::remove_path(const std::string& path) {
   if (db_ == nullptr) return no_library();
   auto removed = queue_view::remove_queued_path(*db_, path);
-  if (removed) resized(*removed ? -1 : 0);
   // Nothing written, nothing told.
   if (removed && !*removed) return false;
-  return announced(std::move(removed));
+  return announced(std::move(removed), -1);
 }
 
 Result<bool> Queue::insert_at(const std::string& path, std::int64_t position) {
   if (db_ == nullptr) return no_library();
-  auto inserted = queue_view::insert_at_position(*db_, path, position);
-  if (inserted) resized(*inserted ? 1 : 0);
-  return announced(std::move(inserted));
+  return announced(queue_view::insert_at_position(*db_, path, position), 1);
 }
 
 Status Queue::clear() {

@@ -93,6 +93,13 @@ class Queue {
     if (result) changed();
     return result;
   }
+  // The same for a write whose answer (a count, or whether a row was
+  // written) times `rows_each` is what it did to the length.
+  template <typename T>
+  Result<T> announced(Result<T> result, std::int64_t rows_each) {
+    if (result) resized(static_cast<std::int64_t>(*result) * rows_each);
+    return announced(std::move(result));
+  }
 
   // A value read when the connection's count of written rows was `changes`.
   template <typename T>
