@@ -307,6 +307,22 @@ TEST_F(QueueTest, AStoredQueueStartingPastZeroReadsFromItsHeadThroughEveryChange
   const std::vector<std::tuple<std::string, std::function<void()>, std::vector<std::string>>> changes = {
       {"a removal", [&] { ASSERT_TRUE(*queue_view::remove_position(f.db(), 1)); }, ps({"a", "c"})},
       {"a move", [&] { ASSERT_TRUE(*move_queue_position(f.db(), 2, 0)); }, ps({"c", "a", "b"})},
+      {"a drag before the head", [&] { f.queue_handlers.move_queued_song(p("b"), p("a"), false); },
+       ps({"b", "a", "c"})},
+      {"a drag after the last", [&] { f.queue_handlers.move_queued_song(p("a"), p("c"), true); }, ps({"b", "c", "a"})},
+      {"a drag between two", [&] { f.queue_handlers.move_queued_song(p("c"), p("a"), true); }, ps({"a", "c", "b"})},
+      {"a step towards the tail",
+       [&] {
+         f.state.queue_selected_path = p("a");
+         f.queue_handlers.step_queue_selection(1, true);
+       },
+       ps({"b", "a", "c"})},
+      {"a step past the head",
+       [&] {
+         f.state.queue_selected_path = p("a");
+         f.queue_handlers.step_queue_selection(-1, true);
+       },
+       ps({"a", "b", "c"})},
       {"a restore", [&] { ASSERT_TRUE(*queue_view::insert_at_position(f.db(), p("d"), 1)); }, ps({"a", "d", "b", "c"})},
       {"a drop", [&] { ASSERT_TRUE(queue_view::drop_queued_path(f.db(), p("a"))); }, ps({"b", "c"})},
   };

@@ -74,6 +74,11 @@ Result<bool> Queue::move(std::int64_t from, std::int64_t to) {
   return announced(queue_view::move_queue_position(*db_, from, to));
 }
 
+Result<bool> Queue::move_beside(const std::string& moved, const std::string& target, bool after) {
+  if (db_ == nullptr) return no_library();
+  return announced(queue_view::move_beside(*db_, moved, target, after));
+}
+
 Result<bool> Queue::remove(std::int64_t position) {
   if (db_ == nullptr) return no_library();
   return announced(queue_view::remove_position(*db_, position), -1);

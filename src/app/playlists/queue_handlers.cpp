@@ -149,15 +149,8 @@ void QueueHandlers::move_queued_song(const std::string& moved, const std::string
   if (db_ == nullptr) return;
   // False when either song has left the queue by the time it is made.
   writes_.run<bool>(
-      [this, moved, target, after](library::Database& db) -> Result<bool> {
-        auto from = position_of_path(db, moved);
-        if (!from) return failed<bool>(from);
-        auto to = position_of_path(db, target);
-        if (!to) return failed<bool>(to);
-        if (!*from || !*to) return false;
-        std::int64_t dest = **from;
-        if (moved != target) dest = std::max<std::int64_t>(**to + (after ? 1 : 0) - (**from < **to ? 1 : 0), 0);
-        return queue_.move(**from, dest);
+      [this, moved, target, after](library::Database&) -> Result<bool> {
+        return queue_.move_beside(moved, target, after);
       },
       [this, moved](Result<bool> done, playlists::WriteEnd end) {
         if (!done) {
@@ -196,14 +189,18 @@ void QueueHandlers::step_queue_selection(int direction, bool move) {
   // The place it moved to; none when the song left the queue meanwhile.
   using Moved = std::optional<std::int64_t>;
   writes_.run<Moved>(
-      [this, selected, step](library::Database& db) -> Result<Moved> {
+      [this, selected, direction](library::Database& db) -> Result<Moved> {
         auto from = position_of_path(db, selected);
         if (!from) return failed<Moved>(from);
         if (!*from) return Moved();
-        const std::int64_t target = step(**from);
-        auto moved = queue_.move(**from, target);
+        // At either end it stays where it is.
+        auto neighbour = path_beside(db, selected, direction);
+        if (!neighbour) return failed<Moved>(neighbour);
+        if (!*neighbour) return Moved(**from);
+        auto moved = queue_.move_beside(selected, **neighbour, direction > 0);
         if (!moved) return failed<Moved>(moved);
-        return Moved(target);
+        if (!*moved) return Moved();
+        return Moved(**from + (direction > 0 ? 1 : -1));
       },
       [this](Result<Moved> moved, playlists::WriteEnd end) {
         if (!moved) return step_failed(end);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 
 #include <QString>
 
@@ -39,6 +40,23 @@ Result<std::optional<std::int64_t>> optional_int(Database& db, const char* sql,
   return std::optional<std::int64_t>(stmt->column_int(0));
 }
 
+// The first column of the first row of a statement of one parameter;
+// none when there is no row or it is NULL.
+template <typename T, typename Param>
+Result<std::optional<T>> first_value(Database& db, const char* sql, const Param& value) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return stmt.status();
+  stmt->bind(1, value);
+  auto row = stmt->step();
+  if (!row) return row.status();
+  if (!*row || stmt->is_null(0)) return std::optional<T>();
+  if constexpr (std::is_same_v<T, std::string>) {
+    return std::optional<T>(stmt->column_text(0));
+  } else {
+    return std::optional<T>(stmt->column_int(0));
+  }
+}
+
 // The stored key of the song at this place in the queue (0 the head): a
 // walk of the keys before it, without their tracks.
 Result<std::optional<std::int64_t>> key_at(Database& db, std::int64_t position) {
@@ -52,25 +70,13 @@ Result<std::int64_t> queue_length(Database& db) { return db.query_int("SELECT CO
 
 Result<std::optional<std::string>> path_at_position(Database& db, std::int64_t position) {
   if (position < 0) return std::optional<std::string>();
-  auto stmt = db.prepare("SELECT path FROM queue ORDER BY position LIMIT 1 OFFSET ?1");
-  if (!stmt) return stmt.status();
-  stmt->bind(1, position);
-  auto row = stmt->step();
-  if (!row) return row.status();
-  if (!*row) return std::optional<std::string>();
-  return std::optional<std::string>(stmt->column_text(0));
+  return first_value<std::string>(db, "SELECT path FROM queue ORDER BY position LIMIT 1 OFFSET ?1", position);
 }
 
 Result<std::optional<std::int64_t>> position_of_path(Database& db, const std::string& path) {
   if (!sources::is_valid_text(path)) return std::optional<std::int64_t>();
-  auto stmt =
-      db.prepare("SELECT (SELECT COUNT(*) FROM queue r WHERE r.position < q.position) FROM queue q WHERE q.path = ?1");
-  if (!stmt) return stmt.status();
-  stmt->bind(1, path);
-  auto row = stmt->step();
-  if (!row) return row.status();
-  if (!*row) return std::optional<std::int64_t>();
-  return std::optional<std::int64_t>(stmt->column_int(0));
+  return first_value<std::int64_t>(
+      db, "SELECT (SELECT COUNT(*) FROM queue r WHERE r.position < q.position) FROM queue q WHERE q.path = ?1", path);
 }
 
 std::string lossy_text(const std::string& bytes) {
@@ -235,25 +241,16 @@ Status shift_run(Database& db, std::int64_t first, std::int64_t last, std::int64
   return run(db, "UPDATE queue SET position = position - ?1 + ?2 WHERE position > ?3", {kParked, by, kLiveLimit});
 }
 
-// A free key for a song that is to stand at `position` (clamped to the
-// queue's ends). Between two songs whose keys are next to each other it
-// makes room by shifting the shorter run of consecutive keys on either
-// side, which a removal or a move has left short: the rows a change writes
-// stay a handful however long the queue is.
-Result<std::int64_t> free_key_at(Database& db, std::int64_t position) {
-  position = std::max<std::int64_t>(position, 0);
-  auto right = key_at(db, position);
-  if (!right) return right.status();
-  if (!*right) {
-    auto last = optional_int(db, "SELECT MAX(position) FROM queue", {});
-    if (!last) return last.status();
-    return *last ? **last + 1 : 0;
-  }
-  if (position == 0) return **right - 1;
-  auto left = key_at(db, position - 1);
-  if (!left) return left.status();
-  if (!*left) return Result<std::int64_t>::failure("queue changed");
-  if (**right - **left > 1) return **left + 1;
+// A free key between two neighbouring keys of the queue (none: that end of
+// the queue). Between two songs whose keys are next to each other it makes
+// room by shifting the shorter run of consecutive keys on either side,
+// which a removal or a move has left short: the rows a change writes stay
+// a handful however long the queue is.
+Result<std::int64_t> free_key_between(Database& db, std::optional<std::int64_t> left,
+                                      std::optional<std::int64_t> right) {
+  if (!right) return left ? *left + 1 : 0;
+  if (!left) return *right - 1;
+  if (*right - *left > 1) return *left + 1;
   // The last key of the run that starts at `right`, and the first of the
   // run that ends at `left`: each is where a neighbour's key is free. Both
   // are looked for within a reach that grows, so the walk is as long as
@@ -265,25 +262,69 @@ Result<std::int64_t> free_key_at(Database& db, std::int64_t position) {
     auto up = optional_int(db,
                            "SELECT position FROM queue q WHERE position BETWEEN ?1 AND ?2 AND NOT EXISTS "
                            "(SELECT 1 FROM queue n WHERE n.position = q.position + 1) ORDER BY position LIMIT 1",
-                           {**right, **right + reach});
+                           {*right, *right + reach});
     if (!up) return up.status();
     auto down = optional_int(db,
                              "SELECT position FROM queue q WHERE position BETWEEN ?2 AND ?1 AND NOT EXISTS "
                              "(SELECT 1 FROM queue n WHERE n.position = q.position - 1) ORDER BY position DESC "
                              "LIMIT 1",
-                             {**left, **left - reach});
+                             {*left, *left - reach});
     if (!down) return down.status();
     run_end = *up;
     run_start = *down;
     if (reach > kLiveLimit) return Result<std::int64_t>::failure("queue changed");
   }
   // A run not ended within the reach is longer than one that did.
-  if (run_end && (!run_start || *run_end - **right <= **left - *run_start)) {
-    if (Status s = shift_run(db, **right, *run_end, 1); !s) return s;
-    return **right;
+  if (run_end && (!run_start || *run_end - *right <= *left - *run_start)) {
+    if (Status s = shift_run(db, *right, *run_end, 1); !s) return s;
+    return *right;
   }
-  if (Status s = shift_run(db, *run_start, **left, -1); !s) return s;
-  return **left;
+  if (Status s = shift_run(db, *run_start, *left, -1); !s) return s;
+  return *left;
+}
+
+// A free key for a song that is to stand at `position` (clamped to the
+// queue's ends): one walk reads the keys on both sides of that place.
+Result<std::int64_t> free_key_at(Database& db, std::int64_t position) {
+  position = std::max<std::int64_t>(position, 0);
+  auto stmt = db.prepare("SELECT position FROM queue ORDER BY position LIMIT ?1 OFFSET ?2");
+  if (!stmt) return stmt.status();
+  stmt->bind(1, position == 0 ? 1 : 2).bind(2, std::max<std::int64_t>(position - 1, 0));
+  std::vector<std::int64_t> keys;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return row.status();
+    if (!*row) break;
+    keys.push_back(stmt->column_int(0));
+  }
+  std::optional<std::int64_t> left;
+  std::optional<std::int64_t> right;
+  if (position == 0) {
+    if (!keys.empty()) right = keys[0];
+  } else {
+    // Past the end: the last key is the left one.
+    if (keys.empty()) {
+      auto last = optional_int(db, "SELECT MAX(position) FROM queue", {});
+      if (!last) return last.status();
+      left = *last;
+    } else {
+      left = keys[0];
+      if (keys.size() > 1) right = keys[1];
+    }
+  }
+  return free_key_between(db, left, right);
+}
+
+// The key of a queued path; none when it is not queued.
+Result<std::optional<std::int64_t>> key_of_path(Database& db, const std::string& path) {
+  return first_value<std::int64_t>(db, "SELECT position FROM queue WHERE path = ?1", path);
+}
+
+// The key next to `key` towards the tail (direction > 0) or the head; none
+// at that end. A seek, not a walk.
+Result<std::optional<std::int64_t>> key_beside(Database& db, std::int64_t key, int direction) {
+  return direction > 0 ? optional_int(db, "SELECT MIN(position) FROM queue WHERE position > ?1", {key})
+                       : optional_int(db, "SELECT MAX(position) FROM queue WHERE position < ?1", {key});
 }
 
 Status insert_path(Database& db, const std::string& path, std::int64_t position) {
@@ -293,6 +334,28 @@ Status insert_path(Database& db, const std::string& path, std::int64_t position)
   if (!ins) return ins.status();
   ins->bind(1, *key).bind(2, path);
   return ins->run();
+}
+
+// move_beside inside the caller's transaction.
+Result<bool> place_beside(Database& db, const std::string& moved, const std::string& target, bool after) {
+  auto from = key_of_path(db, moved);
+  if (!from) return from.status();
+  auto beside = key_of_path(db, target);
+  if (!beside) return beside.status();
+  if (!*from || !*beside) return false;
+  if (moved == target) return true;
+  // Out of its place and back in next to the target: two rows, and a short
+  // shift only where the keys there are consecutive. Every key is found by
+  // a seek, so a move costs the same anywhere in the queue.
+  if (Status s = run(db, "DELETE FROM queue WHERE position = ?1", {**from}); !s) return s;
+  auto other = key_beside(db, **beside, after ? 1 : -1);
+  if (!other) return other.status();
+  auto key = after ? free_key_between(db, **beside, *other) : free_key_between(db, *other, **beside);
+  if (!key) return key.status();
+  auto ins = db.prepare("INSERT INTO queue(position, path) VALUES (?1, ?2)");
+  if (!ins) return ins.status();
+  if (Status s = ins->bind(1, *key).bind(2, moved).run(); !s) return s;
+  return true;
 }
 
 }  // namespace
@@ -306,20 +369,38 @@ Result<bool> move_queue_position(Database& db, std::int64_t from, std::int64_t t
   }
   auto tx = Transaction::begin(db);
   if (!tx) return tx.status();
-  auto path = path_at_position(db, from);
-  if (!path) return path.status();
-  if (!*path) return false;
-  auto target = key_at(db, to);
+  auto moved = path_at_position(db, from);
+  if (!moved) return moved.status();
+  auto target = path_at_position(db, to);
   if (!target) return target.status();
-  if (!*target) return false;
-  // Out of its place and back in at `to` among the others: two rows, and a
-  // short shift only where the keys around `to` are consecutive.
-  auto del = db.prepare("DELETE FROM queue WHERE path = ?1");
-  if (!del) return del.status();
-  if (Status s = del->bind(1, **path).run(); !s) return s;
-  if (Status s = insert_path(db, **path, to); !s) return s;
+  if (!*moved || !*target) return false;
+  // The song now at `to` moves aside by one: towards the head when the
+  // moved one comes from before it.
+  auto done = place_beside(db, **moved, **target, from < to);
+  if (!done) return done;
   if (Status s = tx->commit(); !s) return s;
-  return true;
+  return *done;
+}
+
+Result<bool> move_beside(Database& db, const std::string& moved, const std::string& target, bool after) {
+  if (!sources::is_valid_text(moved) || !sources::is_valid_text(target)) return false;
+  auto tx = Transaction::begin(db);
+  if (!tx) return tx.status();
+  auto done = place_beside(db, moved, target, after);
+  if (!done) return done;
+  if (Status s = tx->commit(); !s) return s;
+  return *done;
+}
+
+Result<std::optional<std::string>> path_beside(Database& db, const std::string& path, int direction) {
+  if (!sources::is_valid_text(path)) return std::optional<std::string>();
+  auto key = key_of_path(db, path);
+  if (!key) return key.status();
+  if (!*key) return std::optional<std::string>();
+  auto other = key_beside(db, **key, direction);
+  if (!other) return other.status();
+  if (!*other) return std::optional<std::string>();
+  return first_value<std::string>(db, "SELECT path FROM queue WHERE position = ?1", **other);
 }
 
 Result<bool> remove_position(Database& db, std::int64_t position) {

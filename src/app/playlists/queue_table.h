@@ -62,6 +62,13 @@ Result<bool> copy_queue_to_playlist(library::Database& db, std::string_view name
 // True when the entry moved, or from equals to and an entry is there.
 // Positions below 0 or at or past the end move nothing.
 Result<bool> move_queue_position(library::Database& db, std::int64_t from, std::int64_t to);
+// Moves the queued `moved` next to the queued `target`: right after it, or
+// right before it. True when it moved, or the two are one queued song;
+// false when either is not queued. Costs the same anywhere in the queue.
+Result<bool> move_beside(library::Database& db, const std::string& moved, const std::string& target, bool after);
+// The queued song next to `path` towards the tail (direction > 0) or the
+// head; none at that end or when `path` is not queued.
+Result<std::optional<std::string>> path_beside(library::Database& db, const std::string& path, int direction);
 // True when an entry was removed; the songs after it move up a place.
 Result<bool> remove_position(library::Database& db, std::int64_t position);
 // Removes the path from the queue; false when it is not queued or not
