@@ -73,6 +73,7 @@ struct QueueScene {
   melvo::playlists::WindowState state;
   melvo::playlists::QuietWindowHost host;
   std::unique_ptr<melvo::playlists::Queue> queue;
+  std::unique_ptr<melvo::playlists::WaitingWrites> writes;
   std::unique_ptr<melvo::queue_view::QueueHandlers> handlers;
   std::unique_ptr<QQmlEngine> engine;
   std::unique_ptr<QQuickWindow> window;
@@ -128,7 +129,8 @@ void set_up(QueueScene& out) {
   out.writer->serve_window_connection(out.library.db);
   out.state.queue.view_open = true;
   out.queue = std::make_unique<melvo::playlists::Queue>(&out.library.db);
-  out.handlers = std::make_unique<melvo::queue_view::QueueHandlers>(out.state, out.host, *out.queue);
+  out.writes = std::make_unique<melvo::playlists::WaitingWrites>(&out.library.db);
+  out.handlers = std::make_unique<melvo::queue_view::QueueHandlers>(out.state, out.host, *out.queue, *out.writes);
 
   out.engine = melvo::bench::scene_engine();
   out.global = melvo::ui::global<melvo::ui::QueueState>(out.engine.get());

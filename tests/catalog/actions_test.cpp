@@ -179,8 +179,10 @@ struct ActionFixture {
   RecordingHost host;
   CatalogView view{host, nullptr};
   playlists::Queue queue{&library.db()};
+  playlists::WaitingWrites writes{&library.db()};
+  playlists::WaitingWrites no_writes{nullptr};
   RecordingPorts ports;
-  SongActions actions{view, &library.db(), ports, ports, ports};
+  SongActions actions{view, &library.db(), writes, ports, ports, ports};
   std::int64_t song = 0;
   std::string file;
 
@@ -225,7 +227,7 @@ TEST(SongActions, FavouriteToggleRoundTripsWithTheNextOrder) {
 
 TEST(SongActions, FavouriteToggleWithoutLibraryLogsTheWriteFailure) {
   ActionFixture a;
-  SongActions detached{a.view, nullptr, a.ports, a.ports, a.ports};
+  SongActions detached{a.view, nullptr, a.no_writes, a.ports, a.ports, a.ports};
   detached.toggle_favorite(a.id());
   EXPECT_EQ(a.host.notices, (std::vector<std::string>{"No se pudo actualizar Favoritos"}));
   const auto log = test::read_file(*settings::config_dir() / "errors.log");
@@ -289,7 +291,7 @@ TEST(SongActions, RevealAndHistoryMessages) {
   a.library.played(a.song, 1, 1);
   a.actions.clear_history();
   EXPECT_EQ(*a.library.db().query_int("SELECT COUNT(*) FROM recent_tracks"), 0);
-  SongActions detached{a.view, nullptr, a.ports, a.ports, a.ports};
+  SongActions detached{a.view, nullptr, a.no_writes, a.ports, a.ports, a.ports};
   detached.clear_history();
   EXPECT_EQ(a.host.notices, (std::vector<std::string>{"Ubicación abierta en el gestor de archivos",
                                                       "No se pudo abrir la ubicación del archivo",

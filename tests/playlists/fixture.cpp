@@ -21,7 +21,7 @@ library::LibraryConnection open_library() {
 PlaylistsFixture::PlaylistsFixture()
     : music(dirs().work / "music"),
       connection_(open_library()),
-      queue_handlers(state, host, owner),
+      queue_handlers(state, host, owner, writes),
       handlers(state, host, &connection_.db, queue_handlers, &window) {
   std::filesystem::create_directories(music);
 }

@@ -128,6 +128,8 @@ class PlaylistsFixture {
   library::LibraryConnection connection_;
   QObject window;
   playlists::Queue owner{&connection_.db};
+  // The window connection's one line of waiting writes.
+  playlists::WaitingWrites writes{&connection_.db};
   queue_view::QueueHandlers queue_handlers;
   playlists::PlaylistHandlers handlers;
 };
@@ -138,7 +140,8 @@ struct NoLibrary {
   RecordingHost host;
   QObject window;
   playlists::Queue owner{nullptr};
-  queue_view::QueueHandlers queue_handlers{state, host, owner};
+  playlists::WaitingWrites writes{nullptr};
+  queue_view::QueueHandlers queue_handlers{state, host, owner, writes};
   playlists::PlaylistHandlers handlers{state, host, nullptr, queue_handlers, &window};
 };
 

@@ -129,74 +129,81 @@ TEST(HeldLibrary, PlaylistSavesPastTheWaitAreToldAsTheLibraryBusyAndLoggedWithTh
   EXPECT_EQ(f.host.browse.open_playlist_name, "Después");
 }
 
-// The song list's actions over the same library: a favourite and a song
-// added to the queue.
-struct SongsBesideAWriter : PlaylistsFixture,
-                            catalog::CatalogHost,
-                            catalog::PlaybackPort,
-                            catalog::QueuePort,
-                            catalog::RevealPort {
+// The song list's actions over a fixture's library, in its line of writes.
+struct SongMenu : catalog::CatalogHost, catalog::PlaybackPort, catalog::QueuePort, catalog::RevealPort {
+  PlaylistsFixture& f;
   std::vector<std::string> told;
   std::vector<std::int64_t> queue_lengths;
   catalog::CatalogView view{*this, nullptr};
-  catalog::SongActions actions{view, &db(), *this, *this, *this};
-  std::int64_t song = 0;
+  catalog::SongActions actions{view, &f.db(), f.writes, *this, *this, *this};
 
-  SongsBesideAWriter() {
-    const std::string path = (music / "tema.mp3").string();
-    song = add_track(path, "Tema");
-    view.track_paths()[song] = path;
+  explicit SongMenu(PlaylistsFixture& fixture) : f(fixture) {}
+  // A library song the list shows.
+  std::int64_t shown(const std::string& path, const std::string& title) {
+    const std::int64_t id = f.add_track(path, title);
+    view.track_paths()[id] = path;
+    return id;
   }
   void show_notice(std::string_view spanish) override { told.emplace_back(spanish); }
   void catalog_changed() override {}
   void start_track(const std::string&, std::optional<catalog::PlaybackCollection>) override {}
   // Not marked: the port may or may not ask for it.
   void keep_place(const std::string&, std::optional<catalog::PlaybackCollection>) {}
-  playlists::Queue& queue() override { return owner; }
+  playlists::Queue& queue() override { return f.owner; }
   void queue_changed(std::int64_t length) override { queue_lengths.push_back(length); }
   bool reveal_in_file_manager(const std::string&) override { return false; }
+};
+
+// A favourite and a song added to the queue from the song list.
+struct SongsBesideAWriter : PlaylistsFixture {
+  SongMenu menu{*this};
+  std::int64_t song = menu.shown((music / "tema.mp3").string(), "Tema");
 
   bool both_beside_a_writer(double seconds) {
     return beside_a_writer(
         connection_.path, seconds,
         [&] {
-          actions.toggle_favorite(song);
-          actions.enqueue_track(song);
-          EXPECT_EQ(told, std::vector<std::string>{}) << "a write waited on the window's thread";
+          menu.actions.toggle_favorite(song);
+          menu.actions.enqueue_track(song);
+          EXPECT_EQ(menu.told, std::vector<std::string>{}) << "a write waited on the window's thread";
         },
-        [&] { return told.size() >= 2; });
+        [&] { return menu.told.size() >= 2; });
   }
 };
 
 TEST(HeldLibrary, AFavouriteAndAQueuedSongTheWaitCoversAreStoredWhileTheWindowServesItsEvents) {
   SongsBesideAWriter f;
   EXPECT_TRUE(f.both_beside_a_writer(1.5)) << "the window served nothing while the other program wrote";
-  EXPECT_EQ(f.told, (std::vector<std::string>{"Canción añadida a Favoritos",
-                                              "Canción añadida a la cola sin iniciar reproducción"}));
+  EXPECT_EQ(f.menu.told, (std::vector<std::string>{"Canción añadida a Favoritos",
+                                                   "Canción añadida a la cola sin iniciar reproducción"}));
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM favorites WHERE track_id = " + std::to_string(f.song)), 1);
   EXPECT_EQ(f.queue_paths(), std::vector<std::string>{(f.music / "tema.mp3").string()});
-  EXPECT_EQ(f.queue_lengths, std::vector<std::int64_t>{1});
+  EXPECT_EQ(f.menu.queue_lengths, std::vector<std::int64_t>{1});
   EXPECT_EQ(error_log(), "");
 }
 
 TEST(HeldLibrary, AFavouriteAndAQueuedSongPastTheWaitAreToldAsTheLibraryBusyAndLoggedWithThatCause) {
   SongsBesideAWriter f;
   EXPECT_TRUE(f.both_beside_a_writer(6));
-  EXPECT_EQ(f.told, (std::vector<std::string>{playlists::kLibraryBusy, playlists::kLibraryBusy}));
+  EXPECT_EQ(f.menu.told, (std::vector<std::string>{playlists::kLibraryBusy, playlists::kLibraryBusy}));
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM favorites"), 0);
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM queue"), 0);
-  EXPECT_EQ(f.queue_lengths, std::vector<std::int64_t>{});
+  EXPECT_EQ(f.menu.queue_lengths, std::vector<std::int64_t>{});
   EXPECT_EQ(logged_lines_and_busy(), std::make_pair(2L, 2L)) << error_log();
 }
 
 // The queue panel's and view's own changes, given one after another while
-// the other program holds the library: the undo of a removal, a drag, two
-// key moves of one song, two clicks on another's remove and a save of the
-// queue as a playlist. Each finds its songs when it is made, so one made
-// late applies to the queue the earlier ones left.
+// the other program holds the library: the undo of a removal, a song added
+// from the song list, a drag, two key moves of one song, two clicks on
+// another's remove and a save of the queue as a playlist. Each finds its
+// songs when it is made, so one made late applies to the queue the earlier
+// ones left.
 struct QueueChangesBesideAWriter : HeldLibrary {
   std::map<std::string, std::int64_t> ids;
   std::string a = song("a"), b = song("b"), c = song("c"), d = song("d"), x = song("x");
+  SongMenu menu{*this};
+  std::string y = (music / "y.mp3").string();
+  std::int64_t y_id = menu.shown(y, "y");
 
   QueueChangesBesideAWriter() {
     queue({a, b, c, d, x});
@@ -216,6 +223,7 @@ struct QueueChangesBesideAWriter : HeldLibrary {
         connection_.path, seconds,
         [&] {
           queue_handlers.restore_removed_track();
+          menu.actions.enqueue_track(y_id);
           queue_handlers.move_queued_song(c, a, false);
           state.queue_selected_path = d;
           queue_handlers.step_queue_selection(-1, true);
@@ -233,21 +241,24 @@ struct QueueChangesBesideAWriter : HeldLibrary {
 TEST(HeldLibrary, QueueChangesTheWaitCoversAreMadeInOrderOnceEachWhileTheWindowServesItsEvents) {
   QueueChangesBesideAWriter f;
   EXPECT_TRUE(f.all_beside_a_writer(1.5)) << "the window served nothing while the other program wrote";
-  // x back at the end; c dragged to the head; d up two places; b, clicked
-  // at its place then, taken out where the moves had put it, and once.
-  const std::vector<std::string> expected{f.c, f.d, f.a, f.x};
+  // x back at the end, y after it; c dragged to the head; d up two
+  // places; b, clicked at its place then, taken out where the moves had
+  // put it, and once.
+  const std::vector<std::string> expected{f.c, f.d, f.a, f.x, f.y};
   EXPECT_EQ(f.queue_paths(), expected);
-  EXPECT_EQ(f.owner.length(), 4);
+  EXPECT_EQ(f.owner.length(), 5);
+  EXPECT_EQ(f.menu.queue_lengths, std::vector<std::int64_t>{6}) << "the song list's add went out of turn";
+  EXPECT_EQ(f.menu.told, std::vector<std::string>{"Canción añadida a la cola sin iniciar reproducción"});
   EXPECT_EQ(f.host.notices, std::vector<std::string>{"Canción quitada de la cola"});
   EXPECT_EQ(f.state.queue.removed_path, f.b) << "the undo keeps the removal it was told";
   EXPECT_EQ(f.state.queue.removed_position, 3);
   EXPECT_EQ(f.state.queue_selected_path, f.d);
   EXPECT_EQ(f.state.queue.notice, "Cola guardada como PlayList");
-  EXPECT_EQ(f.delivered, 7);
+  EXPECT_EQ(f.delivered, 8);
   // The saved playlist holds the queue the changes before it left.
   const std::int64_t saved = f.count("SELECT id FROM playlists WHERE name = 'Cola'");
   EXPECT_EQ(f.playlist_tracks(saved, true),
-            (std::vector<std::int64_t>{f.ids[f.c], f.ids[f.d], f.ids[f.a], f.ids[f.x]}));
+            (std::vector<std::int64_t>{f.ids[f.c], f.ids[f.d], f.ids[f.a], f.ids[f.x], f.y_id}));
   EXPECT_EQ(error_log(), "");
 }
 
@@ -257,12 +268,13 @@ TEST(HeldLibrary, QueueChangesPastTheWaitAreToldAsTheLibraryBusyAndLoggedWithTha
   EXPECT_EQ(f.queue_paths(), (std::vector<std::string>{f.a, f.b, f.c, f.d}));
   EXPECT_EQ(f.owner.length(), 4);
   EXPECT_EQ(f.host.notices, std::vector<std::string>(6, playlists::kLibraryBusy));
+  EXPECT_EQ(f.menu.told, std::vector<std::string>{playlists::kLibraryBusy});
   EXPECT_EQ(f.state.queue.notice, playlists::kLibraryBusy);
   EXPECT_EQ(f.state.queue.removed_path, f.x) << "the undo not made can be asked again";
   EXPECT_EQ(f.state.queue.removed_position, 4);
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM playlists WHERE name = 'Cola'"), 0);
-  EXPECT_EQ(f.delivered, 7);
-  EXPECT_EQ(logged_lines_and_busy(), std::make_pair(7L, 7L)) << error_log();
+  EXPECT_EQ(f.delivered, 8);
+  EXPECT_EQ(logged_lines_and_busy(), std::make_pair(8L, 8L)) << error_log();
 }
 
 // The playlist changes, given one after another beside the same writer:

@@ -85,7 +85,7 @@ void SongActions::enqueue_track(std::int64_t id) {
     return;
   }
   writes_.run<bool>(
-      [this, track = song->first](library::Database&) { return queue_.queue().append_track(track); },
+      [&queue = queue_.queue(), track = song->first](library::Database&) { return queue.append_track(track); },
       [this](Result<bool> added, playlists::WriteEnd end) {
         if (!added) {
           playlists::log_write_failure(db_, end);

@@ -43,12 +43,14 @@ class RevealPort {
 // The song actions of the library lists, on the UI thread's connection
 // (null when the library could not be opened). Songs arrive as their
 // library id and are found through the view's track paths. A favourite or
-// a queued song that another program's hold on the library keeps waiting
-// is told when it is written, or when the wait is given up.
+// a queued song waits in `writes`, the line of all the connection's writes,
+// while another program's hold on the library keeps it waiting, and is
+// told when it is written, or when the wait is given up.
 class SongActions {
  public:
-  SongActions(CatalogView& view, library::Database* db, PlaybackPort& playback, QueuePort& queue, RevealPort& reveal)
-      : view_(view), db_(db), playback_(playback), queue_(queue), reveal_(reveal) {}
+  SongActions(CatalogView& view, library::Database* db, playlists::WaitingWrites& writes, PlaybackPort& playback,
+              QueuePort& queue, RevealPort& reveal)
+      : view_(view), db_(db), writes_(writes), playback_(playback), queue_(queue), reveal_(reveal) {}
 
   void play_track(std::int64_t id);
   void toggle_favorite(std::int64_t id);
@@ -64,10 +66,10 @@ class SongActions {
 
   CatalogView& view_;
   library::Database* db_;
+  playlists::WaitingWrites& writes_;
   PlaybackPort& playback_;
   QueuePort& queue_;
   RevealPort& reveal_;
-  playlists::WaitingWrites writes_{db_};
 };
 
 }  // namespace melvo::catalog

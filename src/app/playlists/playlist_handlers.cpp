@@ -64,7 +64,7 @@ void PlaylistHandlers::enqueue_collection() {
   auto c = current_collection(host_.browsing());
   if (!c) return;
   writes_.run<std::int64_t>(
-      [this, c = *c](library::Database&) { return queue_.queue().enqueue_collection(c); },
+      [&queue = queue_.queue(), c = *c](library::Database&) { return queue.enqueue_collection(c); },
       [this](Result<std::int64_t> added, WriteEnd end) {
         if (!added) {
           if (end.held) log_write_failure(db_, end);

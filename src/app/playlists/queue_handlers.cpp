@@ -149,8 +149,8 @@ void QueueHandlers::move_queued_song(const std::string& moved, const std::string
   if (db_ == nullptr) return;
   // False when either song has left the queue by the time it is made.
   writes_.run<bool>(
-      [this, moved, target, after](library::Database&) -> Result<bool> {
-        return queue_.move_beside(moved, target, after);
+      [&queue = queue_, moved, target, after](library::Database&) -> Result<bool> {
+        return queue.move_beside(moved, target, after);
       },
       [this, moved](Result<bool> done, playlists::WriteEnd end) {
         if (!done) {
@@ -189,7 +189,7 @@ void QueueHandlers::step_queue_selection(int direction, bool move) {
   // The place it moved to; none when the song left the queue meanwhile.
   using Moved = std::optional<std::int64_t>;
   writes_.run<Moved>(
-      [this, selected, direction](library::Database& db) -> Result<Moved> {
+      [&queue = queue_, selected, direction](library::Database& db) -> Result<Moved> {
         auto from = position_of_path(db, selected);
         if (!from) return failed<Moved>(from);
         if (!*from) return Moved();
@@ -197,7 +197,7 @@ void QueueHandlers::step_queue_selection(int direction, bool move) {
         auto neighbour = path_beside(db, selected, direction);
         if (!neighbour) return failed<Moved>(neighbour);
         if (!*neighbour) return Moved(**from);
-        auto moved = queue_.move_beside(selected, **neighbour, direction > 0);
+        auto moved = queue.move_beside(selected, **neighbour, direction > 0);
         if (!moved) return failed<Moved>(moved);
         if (!*moved) return Moved();
         return Moved(**from + (direction > 0 ? 1 : -1));
@@ -249,11 +249,11 @@ void QueueHandlers::remove_from_queue(std::int64_t position) {
   // it left, for the undo; none when it was no longer queued.
   using Left = std::optional<std::int64_t>;
   writes_.run<Left>(
-      [this, path = **path](library::Database& db) -> Result<Left> {
+      [&queue = queue_, path = **path](library::Database& db) -> Result<Left> {
         auto at = position_of_path(db, path);
         if (!at) return failed<Left>(at);
         if (!*at) return Left();
-        auto removed = queue_.remove(**at);
+        auto removed = queue.remove(**at);
         if (!removed) return failed<Left>(removed);
         return *removed ? Left(**at) : Left();
       },
@@ -283,8 +283,8 @@ void QueueHandlers::restore_removed_track() {
     state_.queue.notice = translated(playlists::failure_notice(end, kRestoreFailed));
   };
   if (db_ == nullptr || !sources::is_valid_text(path)) return fail({});
-  writes_.run<bool>([this, path, position = state_.queue.removed_position](
-                        library::Database&) { return queue_.insert_at(path, position); },
+  writes_.run<bool>([&queue = queue_, path, position = state_.queue.removed_position](
+                        library::Database&) { return queue.insert_at(path, position); },
                     [this, path, fail](Result<bool> inserted, playlists::WriteEnd end) {
                       if (!inserted) return fail(end);
                       // A song removed while this waited keeps its own undo.
@@ -302,8 +302,8 @@ void QueueHandlers::clear_queue() {
     return;
   }
   writes_.run<bool>(
-      [this](library::Database&) -> Result<bool> {
-        if (Status cleared = queue_.clear(); !cleared) return Result<bool>::failure(cleared.message());
+      [&queue = queue_](library::Database&) -> Result<bool> {
+        if (Status cleared = queue.clear(); !cleared) return Result<bool>::failure(cleared.message());
         return true;
       },
       [this](Result<bool> cleared, playlists::WriteEnd end) {

@@ -35,14 +35,20 @@ int row_of_path(const std::string& path, const std::vector<QueueRow>& rows);
 // one that made the object does nothing. A change that another program's
 // hold on the library keeps waiting is made, and told, once the library is
 // free or the wait is given up; its places are read when it is made.
+// The changes wait in `writes`, the line of all the window connection's
+// writes (over the queue's connection), so they keep their order with the
+// rest; a change still waiting when the handlers go is made all the same.
 class QueueHandlers {
  public:
-  QueueHandlers(WindowState& state, WindowHost& host, playlists::Queue& queue)
-      : state_(state), host_(host), queue_(queue), db_(queue.db()), ui_thread_(std::this_thread::get_id()) {}
+  QueueHandlers(WindowState& state, WindowHost& host, playlists::Queue& queue, playlists::WaitingWrites& writes)
+      : state_(state),
+        host_(host),
+        queue_(queue),
+        db_(queue.db()),
+        ui_thread_(std::this_thread::get_id()),
+        writes_(writes) {}
 
   playlists::Queue& queue() { return queue_; }
-  // The window connection's writes that may wait for the library: the
-  // queue's and the playlists', in one line so they keep their order.
   playlists::WaitingWrites& writes() { return writes_; }
 
   void move_queued_song(const std::string& moved, const std::string& target, bool after);
@@ -77,7 +83,7 @@ class QueueHandlers {
   playlists::Queue& queue_;
   library::Database* db_;
   std::thread::id ui_thread_;
-  playlists::WaitingWrites writes_{db_};
+  playlists::WaitingWrites& writes_;
 };
 
 }  // namespace melvo::queue_view

@@ -48,7 +48,8 @@ class QueueWriter;
 }
 namespace melvo::playlists {
 class Queue;
-}
+class WaitingWrites;
+}  // namespace melvo::playlists
 namespace melvo::playback {
 struct PlaybackState;
 class PlayerWindow;
@@ -108,6 +109,12 @@ struct ShellContext {
   // The play queue's owner (panel_state.h makes it on first use, once the
   // library is open); every write of the queue goes through it.
   std::shared_ptr<playlists::Queue> queue;
+  // The window connection's writes that another program's hold on the
+  // library may keep waiting (panel_state.h makes it on first use): the
+  // queue's, the playlists', the song lists' and the player's own, in one
+  // line so they are made in the order given. Its writes hold nothing of
+  // the handlers or pumps, which go before it.
+  std::shared_ptr<playlists::WaitingWrites> writes;
   std::shared_ptr<playback::PlaybackState> playback;
   // The queue panel's, playlist editor's and queue view's state, which the
   // window only receives (panel_state.h makes it on first use).

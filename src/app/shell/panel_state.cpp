@@ -140,4 +140,9 @@ playlists::Queue& queue_of(ShellContext& ctx) {
   return *ctx.queue;
 }
 
+playlists::WaitingWrites& window_writes(ShellContext& ctx) {
+  if (!ctx.writes) ctx.writes = std::make_shared<playlists::WaitingWrites>(ctx.library ? &ctx.library->db : nullptr);
+  return *ctx.writes;
+}
+
 }  // namespace melvo::app

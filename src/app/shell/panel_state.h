@@ -6,6 +6,7 @@
 
 #include <QList>
 
+#include "app/playlists/db_util.h"
 #include "app/playlists/queue.h"
 #include "app/playlists/window.h"
 #include "app/shell/published_state.h"
@@ -64,5 +65,8 @@ PanelState* panel_state(ShellContext& ctx);
 // connection (as it is then: make it once the library is open); the
 // panel's head line listens to it.
 playlists::Queue& queue_of(ShellContext& ctx);
+// The context's waiting writes over the window's library connection, made
+// on first use as queue_of is.
+playlists::WaitingWrites& window_writes(ShellContext& ctx);
 
 }  // namespace melvo::app

@@ -402,6 +402,9 @@ void save_resume_point_at_exit(ShellContext& ctx) {
 
 void release_context(ShellContext& ctx) {
   ctx.start_paths_retry.reset();
+  // A write still waiting is tried once more while the queue and the
+  // library it writes are there.
+  ctx.writes.reset();
   stop_startup_sound(ctx);
   ctx.mpris.reset();
   ctx.hotkeys.reset();

@@ -236,7 +236,9 @@ void PlaylistWiring::register_callbacks() {
   host_ = std::make_unique<Host>(*this);
   app::queue_of(handlers_.ctx());
   queue_owner_ = handlers_.ctx().queue;
-  queue_ = std::make_unique<queue_view::QueueHandlers>(state_, *host_, *queue_owner_);
+  app::window_writes(handlers_.ctx());
+  writes_ = handlers_.ctx().writes;
+  queue_ = std::make_unique<queue_view::QueueHandlers>(state_, *host_, *queue_owner_, *writes_);
   playlists_ =
       std::make_unique<playlists::PlaylistHandlers>(state_, *host_, handlers_.library(), *queue_, main->window());
   Handlers& h = handlers_;

@@ -59,6 +59,8 @@ class PlaylistWiring {
   std::unique_ptr<Host> host_;
   // The queue's owner, kept while the queue handlers work on it.
   std::shared_ptr<playlists::Queue> queue_owner_;
+  // The window connection's line of waiting writes, kept likewise.
+  std::shared_ptr<playlists::WaitingWrites> writes_;
   std::unique_ptr<queue_view::QueueHandlers> queue_;
   std::unique_ptr<playlists::PlaylistHandlers> playlists_;
   std::unique_ptr<TreeHost> tree_host_;

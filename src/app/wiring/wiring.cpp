@@ -425,7 +425,8 @@ void Handlers::register_page_workers() {
 void Handlers::register_catalog() {
   ports_ = std::make_unique<Ports>(*this);
   if (catalog() != nullptr) {
-    song_actions_ = std::make_unique<catalog::SongActions>(*catalog(), library(), *ports_, *ports_, *ports_);
+    song_actions_ = std::make_unique<catalog::SongActions>(*catalog(), library(), app::window_writes(*ctx_), *ports_,
+                                                           *ports_, *ports_);
   }
   auto with_catalog = [this](auto action) {
     return [this, action](app::MainWindow&, auto... args) {
