@@ -282,20 +282,32 @@ TEST_F(NavigationWiring, TheFolderTreeChoiceReachesTheCatalogAndThePreferences) 
   }
 }
 
+// The home page's total is the library's song count beside its few rows:
+// it has no page before or after the one it shows.
 TEST(PageWiring, PagesMoveByFortyRowsWithinTheList) {
+  namespace ViewKey = catalog::ViewKey;
   struct Case {
+    ViewKey::Key view;
     int first, shown, total;
     bool busy;
     int direction;
     std::optional<std::int64_t> requested;
   };
   const Case cases[] = {
-      {0, 40, 200, false, 1, 40},           {80, 40, 200, false, 1, 120}, {160, 40, 200, false, 1, std::nullopt},
-      {80, 40, 200, false, -1, 40},         {30, 40, 200, false, -1, 0},  {0, 40, 200, false, -1, std::nullopt},
-      {80, 40, 200, true, 1, std::nullopt},
+      {ViewKey::Songs, 0, 40, 200, false, 1, 40},
+      {ViewKey::Songs, 80, 40, 200, false, 1, 120},
+      {ViewKey::Songs, 160, 40, 200, false, 1, std::nullopt},
+      {ViewKey::Songs, 80, 40, 200, false, -1, 40},
+      {ViewKey::Songs, 30, 40, 200, false, -1, 0},
+      {ViewKey::Songs, 0, 40, 200, false, -1, std::nullopt},
+      {ViewKey::Songs, 80, 40, 200, true, 1, std::nullopt},
+      {ViewKey::Recent, 0, 40, 200, false, 1, 40},
+      {ViewKey::Home, 0, 4, 200, false, 1, std::nullopt},
+      {ViewKey::Home, 40, 4, 200, false, -1, std::nullopt},
   };
   for (const Case& c : cases) {
     catalog::BrowseState browse;
+    browse.current_view = c.view;
     browse.catalog_page_start = c.first;
     browse.page_row_count = c.shown;
     browse.list_row_count = c.total;
@@ -308,7 +320,7 @@ TEST(PageWiring, PagesMoveByFortyRowsWithinTheList) {
           return 1;
         },
         c.direction);
-    EXPECT_EQ(requested, c.requested) << c.first << " " << c.direction;
+    EXPECT_EQ(requested, c.requested) << c.view << " " << c.first << " " << c.direction;
   }
 }
 

@@ -136,7 +136,12 @@ PageRequester catalog_requester(catalog::CatalogView* catalog) {
 }
 
 void change_page(const catalog::BrowseState& browse, const PageRequester& request, int direction) {
-  if (browse.catalog_busy) return;
+  // The home page is one whole page: its total counts the library's songs
+  // for the counter line, not rows past the few it shows, and its rows are
+  // the same at any offset. The list page kept hidden under it asks for a
+  // next page whenever the notice line changes its height; that would
+  // only read the home page again, and start its rows further down.
+  if (browse.catalog_busy || browse.current_view == catalog::ViewKey::Home) return;
   const std::int64_t first = std::max(browse.catalog_page_start, 0);
   if (direction < 0) {
     if (browse.catalog_page_start < 1) return;
