@@ -148,21 +148,19 @@ void QueueHandlers::move_queued_song(const std::string& moved, const std::string
   }
   if (db_ == nullptr) return;
   // False when either song has left the queue by the time it is made.
-  writes_.run<bool>(
-      [&queue = queue_, moved, target, after](library::Database&) -> Result<bool> {
-        return queue.move_beside(moved, target, after);
-      },
-      [this, moved](Result<bool> done, playlists::WriteEnd end) {
-        if (!done) {
-          playlists::log_write_failure(db_, end);
-          host_.show_notice(playlists::failure_notice(end, kOrderNotSaved));
-        } else if (*done) {
-          state_.queue_selected_path = moved;
-        } else {
-          host_.show_notice(kQueueChanged);
-        }
-        queue_refresh();
-      });
+  writes_.run<bool>([&queue = queue_, moved, target,
+                     after](library::Database&) -> Result<bool> { return queue.move_beside(moved, target, after); },
+                    [this, moved](Result<bool> done, playlists::WriteEnd end) {
+                      if (!done) {
+                        playlists::log_write_failure(db_, end);
+                        host_.show_notice(playlists::failure_notice(end, kOrderNotSaved));
+                      } else if (*done) {
+                        state_.queue_selected_path = moved;
+                      } else {
+                        host_.show_notice(kQueueChanged);
+                      }
+                      queue_refresh();
+                    });
 }
 
 void QueueHandlers::step_failed(const playlists::WriteEnd& end) {

@@ -167,11 +167,22 @@ void run_x11_service(ShortcutChords initial, xcb_connection_t* conn, std::uint32
     if (!held && grabbed_before_hold && current.enabled) grabs = grab_all(conn, root, current);
   };
 
+  // While held, a new set is grabbed only to learn whether it can be, and
+  // let go again before its answer is sent: the one waiting for the answer
+  // (a shortcut field, another program) finds the keys free.
+  const auto let_go_if_held = [&] {
+    if (!held) return;
+    grabbed_before_hold = !grabs.empty();
+    ungrab_all(conn, root, grabs);
+    grabs.clear();
+  };
+
   const auto apply = [&](ShortcutChords next) {
     ungrab_all(conn, root, grabs);
     grabs.clear();
     if (!next.enabled) {
       current = std::move(next);
+      let_go_if_held();
       events.send(hotkey_event::Applied{true});
       return;
     }
@@ -179,12 +190,14 @@ void run_x11_service(ShortcutChords initial, xcb_connection_t* conn, std::uint32
     if (complete(taken)) {
       current = std::move(next);
       grabs = std::move(taken);
+      let_go_if_held();
       events.send(hotkey_event::Applied{true});
       return;
     }
     ungrab_all(conn, root, taken);
     // The shortcuts that were in force come back, as far as they still can.
     if (current.enabled) grabs = grab_all(conn, root, current);
+    let_go_if_held();
     events.send(hotkey_event::BindFailed{});
     events.send(hotkey_event::Applied{false});
   };
@@ -221,13 +234,6 @@ void run_x11_service(ShortcutChords initial, xcb_connection_t* conn, std::uint32
     if (status == RecvStatus::Disconnected) break;
     if (status == RecvStatus::Value) {
       apply(std::move(next));
-      // The new set is answered as grabbed, and let go again until the
-      // hold ends.
-      if (held) {
-        grabbed_before_hold = !grabs.empty();
-        ungrab_all(conn, root, grabs);
-        grabs.clear();
-      }
       continue;
     }
     pollfd waits[2] = {{xcb_get_file_descriptor(conn), POLLIN, 0}, {wake->fd(), POLLIN, 0}};
