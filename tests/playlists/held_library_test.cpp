@@ -6,71 +6,27 @@
 // and logged with that cause.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include <QCoreApplication>
-
 #include "app/catalog/song_actions.h"
 #include "app/config_dir.h"
 #include "app/playlists/db_util.h"
 #include "playlists/fixture.h"
-#include "support/process.h"
+#include "support/held_library.h"
 #include "support/test_dirs.h"
 
 namespace melvo::test {
 namespace {
-
-// Whether another connection would find the write lock taken right now.
-bool write_lock_taken(const std::filesystem::path& file) {
-  auto other = library::Database::open(file.string(), library::OpenMode::ReadWrite);
-  if (!other) return false;
-  const bool taken = !other->exec("BEGIN IMMEDIATE").is_ok();
-  if (!taken) (void)other->exec("ROLLBACK");
-  return taken;
-}
 
 std::string error_log() {
   const auto path = *settings::config_dir() / "errors.log";
   return std::filesystem::exists(path) ? read_file(path) : std::string();
 }
 
-// Runs `give` (the user's writes) while `seconds` of another program's
-// write hold `file`, then the event loop until `told` holds. Answers
-// whether the loop served a closure posted after `give` while that write
-// still held the lock.
-bool beside_a_writer(const std::filesystem::path& file, double seconds, const std::function<void()>& give,
-                     const std::function<bool()>& told) {
-  HeldSqliteFile other(file, "BEGIN IMMEDIATE; INSERT INTO tracks(local_path, title) VALUES ('/otro.mp3', 'Otro')",
-                       seconds);
-  EXPECT_TRUE(other.holding()) << other.error();
-  give();
-  bool served_while_held = false;
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [&] { served_while_held = write_lock_taken(file); }, Qt::QueuedConnection);
-  EXPECT_TRUE(eventually(
-      [&] {
-        QCoreApplication::processEvents();
-        return told();
-      },
-      std::chrono::seconds(30)));
-  EXPECT_TRUE(other.wait_for_end());
-  return served_while_held;
-}
-
-// How many lines the event log holds, and how many of them are a write
-// failure whose cause is the busy library.
-std::pair<long, long> logged_lines_and_busy() {
-  const std::string log = error_log();
-  long busy = 0;
-  for (auto at = log.find(" library_write_failed library_busy\n"); at != std::string::npos;
-       at = log.find(" library_write_failed library_busy\n", at + 1))
-    ++busy;
-  return {static_cast<long>(std::count(log.begin(), log.end(), '\n')), busy};
-}
+std::pair<long, long> logged_lines_and_busy() { return lines_and_busy(error_log()); }
 
 struct HeldLibrary : PlaylistsFixture {
   std::int64_t playlist = add_playlist("Antes");

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <variant>
 
+#include <QPointer>
 #include <QQmlProperty>
 
 #include "app/catalog/view.h"
@@ -20,6 +22,7 @@
 #include "app/shell/panel_state.h"
 #include "app/shell/settings_state.h"
 #include "library/database.h"
+#include "library/paths.h"
 #include "library/search.h"
 #include "library/track_records.h"
 #include "locale/format.h"
@@ -207,7 +210,7 @@ void record_collection(Pumps& p, app::MainWindow& w, const TrackRequest& request
     // "Desde: " line is for the song that plays now.
     if (request.from_queue) no_playing_playlist(p);
     if (request.from_queue && db != nullptr) {
-      (void)app::queue_of(p.ctx).remove_path(request.path);
+      leave_queue(p, request.path);
     } else if (!request.from_queue && !request.automatic && !request.from_history && !state.resume_position) {
       state.queue_from_collection = false;
       state.collection = {};
@@ -252,22 +255,84 @@ void refresh_song_list(Pumps& p) {
 }
 
 // Moves the track to the top of the recently played list, kept so that a
-// failure later in the track can take it back; true when a row changed.
-bool record_recent(Pumps& p, const std::string& path) {
-  p.state.recent_play.reset();
-  library::Database* db = p.db();
-  if (db == nullptr || !library::valid_utf8(path)) return false;
-  auto played = library::record_recent_play(*db, path);
-  if (!played) {
-    (void)app::log_error_code(app::ErrorCode::library_write_failed);
-    return false;
+// failure later in the track can take it back; the lists that show it
+// follow once it is written.
+void record_recent(Pumps& p, const std::string& path) {
+  if (p.db() == nullptr || !library::valid_utf8(path)) {
+    p.state.recent_play->reset();
+    return;
   }
-  if (!*played) return false;
-  p.state.recent_play.emplace(path, **played);
-  return true;
+  write_in_line(
+      p,
+      [kept = p.state.recent_play, path](library::Database& db) -> Result<bool> {
+        kept->reset();
+        auto played = library::record_recent_play(db, path);
+        if (!played) return played.status();
+        if (!*played) return false;
+        kept->emplace(path, **played);
+        return true;
+      },
+      [](Pumps& pumps, Result<bool> changed) {
+        if (changed && *changed) refresh_recent_views(pumps);
+      });
+}
+
+// The queue after a song left it once the song change was shown: its head
+// line, the side panel and the transport follow.
+void show_queue_left(Pumps& p) {
+  app::MainWindow* w = p.window();
+  if (w == nullptr || !p.ctx.playback) return;
+  refresh_queue_summary(p);
+  rebuild_queue_panel(p, *w, queue_panel_start(p));
+  if (app::PanelState* panel = app::panel_state(p.ctx)) {
+    panel->change(
+        [next = playback::next_available(*p.ctx.playback)](playlists::WindowState& s) { s.can_go_next = next; });
+  }
 }
 
 }  // namespace
+
+void write_in_line(Pumps& p, PlayerWrite write, PlayerTold tell) {
+  // The pumps' own object, gone with them.
+  QPointer<QObject> alive(p.wake_target.get());
+  app::window_writes(p.ctx).run<bool>(
+      std::move(write), [&p, alive, tell = std::move(tell)](Result<bool> answer, playlists::WriteEnd end) {
+        if (alive.isNull()) return;
+        if (!answer) playlists::log_write_failure(p.db(), end);
+        if (tell) tell(p, std::move(answer));
+      });
+}
+
+void leave_queue(Pumps& p, const std::string& path) {
+  std::vector<playback::LeavingSong>& leaving = p.ctx.playback->leaving_queue;
+  auto entry = std::find_if(leaving.begin(), leaving.end(),
+                            [&path](const playback::LeavingSong& song) { return library::same_path(song.path, path); });
+  if (entry == leaving.end()) {
+    leaving.push_back({path});
+  } else {
+    entry->waiting = true;
+  }
+  app::queue_of(p.ctx);
+  // Told while it is given, the song change that gave it shows the queue.
+  auto giving = std::make_shared<bool>(true);
+  write_in_line(
+      p, [queue = p.ctx.queue, path](library::Database&) { return queue->remove_path(path); },
+      [path, giving](Pumps& pumps, Result<bool> removed) {
+        if (!pumps.ctx.playback) return;
+        std::vector<playback::LeavingSong>& songs = pumps.ctx.playback->leaving_queue;
+        auto song = std::find_if(songs.begin(), songs.end(), [&path](const playback::LeavingSong& s) {
+          return s.waiting && library::same_path(s.path, path);
+        });
+        if (song == songs.end()) return;
+        if (!removed) {
+          song->waiting = false;
+          return;
+        }
+        songs.erase(song);
+        if (*removed && !*giving) show_queue_left(pumps);
+      });
+  *giving = false;
+}
 
 library::TrackLabels show_labels(Pumps& p, app::MainWindow&, const std::string& path) {
   QString title = QString::fromStdString(file_label(path));
@@ -297,7 +362,10 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   if (state.queue_pending && p.ctx.queue_writer) p.ctx.queue_writer->interrupt();
   reset_visuals_for(p, w, path);
   if (db != nullptr && library::valid_utf8(path)) {
-    (void)library::forget_track_issue(*db, path);
+    write_in_line(p, [path](library::Database& connection) -> Result<bool> {
+      if (Status forgotten = library::forget_track_issue(connection, path); !forgotten) return forgotten;
+      return true;
+    });
   }
   p.state.cover_requested = false;
   p.state.cover_square_requested = false;
@@ -319,6 +387,11 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   state.current_failed = false;
   state.failed_path.reset();
 
+  // Removals given up while another program held the library are given
+  // again.
+  for (const playback::LeavingSong& song : std::vector(state.leaving_queue)) {
+    if (!song.waiting) leave_queue(p, song.path);
+  }
   bool replace_failed = false;
   if (request) record_collection(p, w, *request, replace_failed);
   state.has_next_in_collection = db != nullptr && p.ctx.controller->next_in_collection().has_value();
@@ -334,7 +407,7 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   const bool can_go_next = playback::next_available(state);
   const bool can_go_previous = !state.history.empty();
 
-  if (record_recent(p, path)) refresh_recent_views(p);
+  record_recent(p, path);
   submit_pending_queue(p);
   library::TrackLabels shown = show_labels(p, w, path);
   state.current_title = std::move(shown.title);

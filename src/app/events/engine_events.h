@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "app/playlists/db_util.h"
 #include "audio/backend.h"
 #include "library/track_records.h"
 
@@ -25,6 +27,20 @@ void on_failed(Pumps& p, app::MainWindow& w, audio::backend::EngineFailure kind)
 void on_crossfade_failed(Pumps& p, app::MainWindow& w, audio::backend::EngineFailure kind);
 // The playing track `path` stopped where the rest could not be decoded.
 void on_track_failed(Pumps& p, app::MainWindow& w, const std::string& path, audio::backend::EngineFailure kind);
+
+// One of the player's own writes of the library, given to the window
+// connection's line (app::window_writes) so that the window goes on while
+// another program holds the library. A failure is logged with its cause;
+// `tell`, if any, then runs with the answer while the pumps are there.
+// `write` holds nothing of the pumps: one still waiting when they go is
+// made after them.
+using PlayerWrite = std::function<Result<bool>(library::Database& db)>;
+using PlayerTold = std::function<void(Pumps& p, Result<bool> answer)>;
+void write_in_line(Pumps& p, PlayerWrite write, PlayerTold tell = nullptr);
+// The queued song `path` started, or failed to start: it leaves the
+// queue, the next choice passing over it until its row is out. A removal
+// made after the song change shows the queue again.
+void leave_queue(Pumps& p, const std::string& path);
 
 // Shows the track's title and artist from the library, or its file name;
 // returns them.

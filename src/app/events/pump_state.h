@@ -82,7 +82,10 @@ struct PumpState {
   CollectionCoverState collection_cover;
   // The current track's play in the recently played list (its path and
   // what it replaced): taken back when the track fails before its end.
-  std::optional<std::pair<std::string, library::RecentPlay>> recent_play;
+  // The writes that fill and read it share it, as they may wait for the
+  // library.
+  std::shared_ptr<std::optional<std::pair<std::string, library::RecentPlay>>> recent_play =
+      std::make_shared<std::optional<std::pair<std::string, library::RecentPlay>>>();
 };
 
 // Receives the global shortcut service's events once that service exists;

@@ -86,22 +86,27 @@ void show_failure(Pumps& p, app::MainWindow& w, EngineFailure kind, const std::o
 }
 
 // A track that would not play is remembered, so lists can mark it and the
-// next-track lookups skip it until it plays again; true when it was.
-bool record_issue(Pumps& p, const std::string& path, EngineFailure kind) {
-  library::Database* db = p.db();
-  if (db == nullptr || !library::valid_utf8(path)) return false;
-  if (library::record_track_issue(*db, path,
-                                  kind == EngineFailure::File ? library::kIssueMissing : library::kIssueDamaged))
-    return true;
-  // The handling goes on without the mark, but a lost mark is not silent.
-  (void)app::log_error_code(app::ErrorCode::library_write_failed);
-  return false;
+// next-track lookups skip it until it plays again; the lists on show
+// follow once it is. The handling goes on without the mark, but a lost
+// mark is not silent.
+void record_issue(Pumps& p, const std::string& path, EngineFailure kind) {
+  if (p.db() == nullptr || !library::valid_utf8(path)) return;
+  const std::string_view reason = kind == EngineFailure::File ? library::kIssueMissing : library::kIssueDamaged;
+  write_in_line(
+      p,
+      [path, reason](library::Database& db) -> Result<bool> {
+        if (Status recorded = library::record_track_issue(db, path, reason); !recorded) return recorded;
+        return true;
+      },
+      [](Pumps& pumps, Result<bool> recorded) {
+        if (recorded) refresh_recent_views(pumps);
+      });
 }
 
 void drop_from_queue(Pumps& p, app::MainWindow& w, const std::string& path) {
   const PlaybackState& state = *p.ctx.playback;
-  playlists::Queue& queue = app::queue_of(p.ctx);
-  (void)queue.remove_path(path);
+  const playlists::Queue& queue = app::queue_of(p.ctx);
+  leave_queue(p, path);
   if (app::PanelState* panel = app::panel_state(p.ctx)) {
     panel->change([&state, &queue](playlists::WindowState& s) {
       s.track_loaded = state.current_path.has_value() || queue.length() > 0;
@@ -115,7 +120,7 @@ void drop_from_queue(Pumps& p, app::MainWindow& w, const std::string& path) {
 // the queue. The home page's suggestions and rows follow the mark at once,
 // not at their next visit.
 void count_failed_try(Pumps& p, app::MainWindow& w, const TrackRequest& request, EngineFailure kind) {
-  if (record_issue(p, request.path, kind)) refresh_recent_views(p);
+  record_issue(p, request.path, kind);
   if (request.from_queue) drop_from_queue(p, w, request.path);
 }
 
@@ -161,17 +166,21 @@ void skip_or_stop(Pumps& p, app::MainWindow& w, EngineFailure kind, const TrackR
 }
 
 // A play that failed is not one: its entry in the recently played list
-// goes back to what it was. True when the list changed.
-bool take_back_recent_play(Pumps& p, const std::string& path) {
-  const auto played = std::exchange(p.state.recent_play, std::nullopt);
-  library::Database* db = p.db();
-  if (!played || played->first != path || db == nullptr) return false;
-  auto changed = library::take_back_recent_play(*db, played->second);
-  if (!changed) {
-    (void)app::log_error_code(app::ErrorCode::library_write_failed);
-    return false;
-  }
-  return *changed;
+// goes back to what it was, once the play is written; the lists on show
+// follow when it changed.
+void take_back_recent_play(Pumps& p, const std::string& path) {
+  if (p.db() == nullptr) return;
+  write_in_line(
+      p,
+      [kept = p.state.recent_play, path](library::Database& db) -> Result<bool> {
+        if (!*kept || (*kept)->first != path) return false;
+        auto changed = library::take_back_recent_play(db, (*kept)->second);
+        if (changed) kept->reset();
+        return changed;
+      },
+      [](Pumps& pumps, Result<bool> changed) {
+        if (changed && *changed) refresh_recent_views(pumps);
+      });
 }
 
 }  // namespace
@@ -251,8 +260,8 @@ void on_failed(Pumps& p, app::MainWindow& w, EngineFailure kind) {
 void on_track_failed(Pumps& p, app::MainWindow& w, const std::string& path, EngineFailure kind) {
   (void)app::log_error_code(failure_text(kind).code);
   PlaybackState& state = *p.ctx.playback;
-  const bool recorded = record_issue(p, path, kind);
-  if (take_back_recent_play(p, path) || recorded) refresh_recent_views(p);
+  record_issue(p, path, kind);
+  take_back_recent_play(p, path);
   if (same_path(state.current_path, path)) state.current_failed = true;
   // A start or a Stop on its way tells what follows.
   if (state.pending_request || state.stop_pending || !same_path(state.current_path, path)) return;

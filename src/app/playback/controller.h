@@ -64,7 +64,9 @@ class Controller {
   // the current collection, then the whole library. `override_path`
   // replaces the current path as the starting point. Queued songs the
   // library marks as damaged or missing are passed over and leave the
-  // queue, as songs that failed there do.
+  // queue, as songs that failed there do; those that left it already
+  // (PlaybackState::leaving_queue) are passed over while their rows wait
+  // to go.
   bool play_next(bool automatic, const std::optional<std::string>& override_path = std::nullopt);
   // How a queued song that was passed over leaves the queue, its views
   // following; without it such songs stay queued (but are still passed

@@ -35,6 +35,8 @@ std::optional<std::string> Controller::queued_choice(std::optional<std::string>&
   for (std::int64_t at = 0; at < kQueueLookahead && !choice; ++at) {
     auto path = found(lookups_.queue_path_at(*db_, at));
     if (!path) break;
+    // Gone from the queue, its row not yet out.
+    if (left_queue(state_, *path)) continue;
     // Only the library's marks count: a file gone since it was queued is
     // tried once, and its failure marks it. The queue goes on when the
     // marks cannot be read: the start itself then tells about a song that

@@ -1,7 +1,10 @@
 #include "app/playback/state.h"
 
+#include <algorithm>
+
 #include "app/playlists/queue.h"
 #include "app/settings/preferences.h"
+#include "library/paths.h"
 
 namespace melvo::playback {
 
@@ -45,6 +48,11 @@ bool same_collection(const std::optional<PlaybackCollection>& a, const std::opti
 }
 
 std::int64_t queue_length(const PlaybackState& state) { return state.queue != nullptr ? state.queue->length() : 0; }
+
+bool left_queue(const PlaybackState& state, const std::string& path) {
+  return std::any_of(state.leaving_queue.begin(), state.leaving_queue.end(),
+                     [&path](const LeavingSong& song) { return library::same_path(song.path, path); });
+}
 
 bool next_available(const PlaybackState& state) {
   if (state.queue_pending) return state.queue_pending->has_rest;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/playlists/playback_collection.h"
 #include "audio/duration.h"
@@ -78,6 +79,15 @@ struct PendingQueue {
   int before_playlist_id = -1;
 };
 
+// A queued song that started there, or failed to, and so has left the
+// queue while the table may still list it: its removal waits in the window
+// connection's line for another program's hold on the library, or was
+// given up (`waiting` false), and is given again at the next song change.
+struct LeavingSong {
+  std::string path;
+  bool waiting = true;
+};
+
 // The pump keeps at most this many replaced tracks.
 inline constexpr std::size_t kHistoryLimit = 100;
 
@@ -119,6 +129,8 @@ struct PlaybackState {
   // queue. It outlives this state.
   const playlists::Queue* queue = nullptr;
   std::optional<PendingQueue> queue_pending;
+  // The next choice passes over these, as it will once their rows are out.
+  std::vector<LeavingSong> leaving_queue;
   bool queue_from_collection = false;
   bool has_next_in_collection = false;
   bool playing = false;
@@ -149,6 +161,8 @@ PlaybackCollection clone_collection(const PlaybackCollection& collection);
 bool same_collection(const PlaybackCollection& a, const PlaybackCollection& b);
 bool same_collection(const std::optional<PlaybackCollection>& a, const std::optional<PlaybackCollection>& b);
 
+// Whether `path` has left the queue though its row may still be there.
+bool left_queue(const PlaybackState& state, const std::string& path);
 // Whether Next can play something: a queued song, a next track in the
 // collection, the rest of a collection being queued, or the library walk,
 // which also starts the first song when nothing has started (not once a

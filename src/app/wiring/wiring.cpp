@@ -344,13 +344,22 @@ void Handlers::register_playback() {
   on(mw::seek, with_controller([](playback::Controller& c, double seconds) { c.seek(float(seconds)); }));
   on(mw::set_volume, with_controller([](playback::Controller& c, double volume) { c.set_volume(float(volume)); }));
   // A queued song the next-song choice passes over leaves the queue as a
-  // removal does, the queue's lists and the transport following.
+  // removal does, the queue's lists and the transport following; in the
+  // window connection's line, as the choice passes over it again while
+  // another program's hold on the library keeps it there.
   if (ctx_->controller) {
     ctx_->controller->set_queue_drop([this, alive = std::weak_ptr<bool>(alive_)](const std::string& path) {
       const auto live = alive.lock();
       if (!live || !*live) return;
-      playlists::Queue& queue = app::queue_of(*ctx_);
-      if (auto removed = queue.remove_path(path); removed && *removed) queue_changed(queue.length());
+      app::queue_of(*ctx_);
+      app::window_writes(*ctx_).run<bool>(
+          [queue = ctx_->queue, path](library::Database&) { return queue->remove_path(path); },
+          [this, alive](Result<bool> removed, playlists::WriteEnd end) {
+            const auto still = alive.lock();
+            if (!still || !*still) return;
+            if (!removed) return playlists::log_write_failure(library(), end);
+            if (*removed) queue_changed(app::queue_of(*ctx_).length());
+          });
     });
   }
 }
