@@ -110,10 +110,15 @@ struct SongMenu : catalog::CatalogHost, catalog::PlaybackPort, catalog::QueuePor
   bool reveal_in_file_manager(const std::string&) override { return false; }
 };
 
-// A favourite and a song added to the queue from the song list.
+// A favourite, a song added to the queue and the history cleared from the
+// song list.
 struct SongsBesideAWriter : PlaylistsFixture {
   SongMenu menu{*this};
   std::int64_t song = menu.shown((music / "tema.mp3").string(), "Tema");
+
+  SongsBesideAWriter() {
+    exec("INSERT INTO recent_tracks(track_id, played_order) VALUES (" + std::to_string(song) + ", 1)");
+  }
 
   bool both_beside_a_writer(double seconds) {
     return beside_a_writer(
@@ -121,31 +126,35 @@ struct SongsBesideAWriter : PlaylistsFixture {
         [&] {
           menu.actions.toggle_favorite(song);
           menu.actions.enqueue_track(song);
+          menu.actions.clear_history();
           EXPECT_EQ(menu.told, std::vector<std::string>{}) << "a write waited on the window's thread";
         },
-        [&] { return menu.told.size() >= 2; });
+        [&] { return menu.told.size() >= 3; });
   }
 };
 
-TEST(HeldLibrary, AFavouriteAndAQueuedSongTheWaitCoversAreStoredWhileTheWindowServesItsEvents) {
+TEST(HeldLibrary, TheSongListsWritesTheWaitCoversAreStoredWhileTheWindowServesItsEvents) {
   SongsBesideAWriter f;
   EXPECT_TRUE(f.both_beside_a_writer(1.5)) << "the window served nothing while the other program wrote";
-  EXPECT_EQ(f.menu.told, (std::vector<std::string>{"Canción añadida a Favoritos",
-                                                   "Canción añadida a la cola sin iniciar reproducción"}));
+  EXPECT_EQ(f.menu.told,
+            (std::vector<std::string>{"Canción añadida a Favoritos",
+                                      "Canción añadida a la cola sin iniciar reproducción", "Historial borrado"}));
+  EXPECT_EQ(f.count("SELECT COUNT(*) FROM recent_tracks"), 0);
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM favorites WHERE track_id = " + std::to_string(f.song)), 1);
   EXPECT_EQ(f.queue_paths(), std::vector<std::string>{(f.music / "tema.mp3").string()});
   EXPECT_EQ(f.menu.queue_lengths, std::vector<std::int64_t>{1});
   EXPECT_EQ(error_log(), "");
 }
 
-TEST(HeldLibrary, AFavouriteAndAQueuedSongPastTheWaitAreToldAsTheLibraryBusyAndLoggedWithThatCause) {
+TEST(HeldLibrary, TheSongListsWritesPastTheWaitAreToldAsTheLibraryBusyAndLoggedWithThatCause) {
   SongsBesideAWriter f;
   EXPECT_TRUE(f.both_beside_a_writer(6));
-  EXPECT_EQ(f.menu.told, (std::vector<std::string>{playlists::kLibraryBusy, playlists::kLibraryBusy}));
+  EXPECT_EQ(f.menu.told, std::vector<std::string>(3, playlists::kLibraryBusy));
+  EXPECT_EQ(f.count("SELECT COUNT(*) FROM recent_tracks"), 1);
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM favorites"), 0);
   EXPECT_EQ(f.count("SELECT COUNT(*) FROM queue"), 0);
   EXPECT_EQ(f.menu.queue_lengths, std::vector<std::int64_t>{});
-  EXPECT_EQ(logged_lines_and_busy(), std::make_pair(2L, 2L)) << error_log();
+  EXPECT_EQ(logged_lines_and_busy(), std::make_pair(3L, 3L)) << error_log();
 }
 
 // The queue panel's and view's own changes, given one after another while

@@ -42,10 +42,11 @@ class RevealPort {
 
 // The song actions of the library lists, on the UI thread's connection
 // (null when the library could not be opened). Songs arrive as their
-// library id and are found through the view's track paths. A favourite or
-// a queued song waits in `writes`, the line of all the connection's writes,
-// while another program's hold on the library keeps it waiting, and is
-// told when it is written, or when the wait is given up.
+// library id and are found through the view's track paths. A favourite, a
+// queued song or the history's clearing waits in `writes`, the line of all
+// the connection's writes, while another program's hold on the library
+// keeps it waiting, and is told when it is written, or when the wait is
+// given up.
 class SongActions {
  public:
   SongActions(CatalogView& view, library::Database* db, playlists::WaitingWrites& writes, PlaybackPort& playback,
