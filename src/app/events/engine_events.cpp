@@ -135,45 +135,39 @@ void no_playing_playlist(Pumps& p) {
   }
 }
 
-// The queue becomes the rest of the collection, in collection order. With
-// the queue writer the UI thread only marks the queue pending
-// (submit_pending_queue hands it to the writer); without one the queue is
-// written here. False (and the queue as it was) when anything fails or the
-// track was not part of the collection when its start was asked for; one
-// that left it since (its heart clicked as it started) still has its rest
-// queued.
+// The queue becomes the rest of the collection, in collection order. The
+// UI thread only marks the queue pending: submit_pending_queue hands it to
+// the queue writer, or without one to the window connection's line. False
+// (and the queue as it was) when anything fails or the track was not part
+// of the collection when its start was asked for; one that left it since
+// (its heart clicked as it started) still has its rest queued.
 bool replace_queue(Pumps& p, app::MainWindow& w, const TrackRequest& request) {
   const catalog::PlaybackCollection& collection = *request.collection;
   const std::string& path = request.path;
   library::Database* db = p.db();
   if (db == nullptr || !library::valid_utf8(path) || !request.in_collection.value_or(false)) return false;
   PlaybackState& state = *p.ctx.playback;
-  if (p.ctx.queue_writer) {
-    auto found = collections::membership(*db, collection, path);
-    if (!found) return false;
-    playback::PendingQueue pending;
-    pending.collection = collection;
-    pending.path = path;
-    pending.has_rest = found->has_rest;
-    if (state.queue_pending) {
-      // The queue is still the one before the superseded start.
-      pending.before_from_collection = state.queue_pending->before_from_collection;
-      pending.before_collection = state.queue_pending->before_collection;
-      pending.before_anchor = state.queue_pending->before_anchor;
-      pending.before_playlist_id = state.queue_pending->before_playlist_id;
-    } else {
-      pending.before_from_collection = state.queue_from_collection;
-      pending.before_collection = state.collection;
-      pending.before_anchor = state.collection_anchor;
-      if (const app::PanelState* panel = app::panel_state(p.ctx)) {
-        pending.before_playlist_id = panel->state().playing_playlist_id;
-      }
-    }
-    state.queue_pending = std::move(pending);
+  auto found = collections::membership(*db, collection, path);
+  if (!found) return false;
+  playback::PendingQueue pending;
+  pending.collection = collection;
+  pending.path = path;
+  pending.has_rest = found->has_rest;
+  if (state.queue_pending) {
+    // The queue is still the one before the superseded start.
+    pending.before_from_collection = state.queue_pending->before_from_collection;
+    pending.before_collection = state.queue_pending->before_collection;
+    pending.before_anchor = state.queue_pending->before_anchor;
+    pending.before_playlist_id = state.queue_pending->before_playlist_id;
   } else {
-    auto replaced = app::queue_of(p.ctx).replace_with_rest(collection, path);
-    if (!replaced || !*replaced) return false;
+    pending.before_from_collection = state.queue_from_collection;
+    pending.before_collection = state.collection;
+    pending.before_anchor = state.collection_anchor;
+    if (const app::PanelState* panel = app::panel_state(p.ctx)) {
+      pending.before_playlist_id = panel->state().playing_playlist_id;
+    }
   }
+  state.queue_pending = std::move(pending);
 
   state.queue_from_collection = true;
   w.set_value(mw::queue_state::filter_text, QString());
@@ -189,15 +183,35 @@ bool replace_queue(Pumps& p, app::MainWindow& w, const TrackRequest& request) {
   return true;
 }
 
+// The answer of the queue's pending write: the queue is in (or stayed as
+// it was), and a Next that waited for it runs.
+void apply_queue_result(Pumps& p, const collections::QueueWriteResult& result);
+
 // Hands the pending queue to the writer, once the UI thread's own writes
 // for this start are done: they would otherwise wait for the writer's
 // transaction. A start that did not replace the queue asks again for the
-// queue it interrupted.
+// queue it interrupted. Without the writer the window connection's line
+// writes it, after this start's own writes, and its answer is taken as
+// the writer's.
 void submit_pending_queue(Pumps& p) {
   PlaybackState& state = *p.ctx.playback;
-  if (!state.queue_pending || !p.ctx.queue_writer) return;
-  state.queue_pending->generation =
-      p.ctx.queue_writer->submit(state.queue_pending->collection, state.queue_pending->path);
+  if (!state.queue_pending) return;
+  playback::PendingQueue& pending = *state.queue_pending;
+  if (p.ctx.queue_writer) {
+    pending.generation = p.ctx.queue_writer->submit(pending.collection, pending.path);
+    return;
+  }
+  const std::uint64_t generation = ++p.state.queue_generation;
+  pending.generation = generation;
+  app::queue_of(p.ctx);
+  write_in_line(
+      p,
+      [queue = p.ctx.queue, collection = pending.collection, path = pending.path](library::Database&) {
+        return queue->replace_with_rest(collection, path);
+      },
+      [generation](Pumps& pumps, Result<bool> replaced) {
+        apply_queue_result(pumps, {.generation = generation, .replaced = replaced && *replaced});
+      });
 }
 
 void record_collection(Pumps& p, app::MainWindow& w, const TrackRequest& request, bool& replace_failed) {
@@ -408,7 +422,6 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   const bool can_go_previous = !state.history.empty();
 
   record_recent(p, path);
-  submit_pending_queue(p);
   library::TrackLabels shown = show_labels(p, w, path);
   state.current_title = std::move(shown.title);
   state.current_artist = std::move(shown.artist);
@@ -439,6 +452,8 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   w.raise(mw::notify_track, request ? request->automatic : false);
   if (app::active_settings(p.ctx).notify_track_changes) show_notice(w, "Reproducción local activa");
   if (replace_failed) show_notice(w, "Empezó la canción, pero no se pudo reemplazar la cola");
+  // Last, so that an answer told at once is shown over this start's own.
+  submit_pending_queue(p);
   if (queued) {
     p.ctx.controller->start_track(std::move(*queued));
   } else if (std::exchange(state.pause_on_start, false)) {
@@ -510,20 +525,16 @@ void handle_engine_event(Pumps& p, app::MainWindow& w, engine::EngineEvent event
 
 namespace {
 
-// The writer's answer: the queue is in (or stayed as it was), and a Next
-// that waited for it runs.
-void run_queue_result(Pumps& p) {
-  if (!p.ctx.queue_writer) return;
-  std::optional<collections::QueueWriteResult> result = p.ctx.queue_writer->take_result();
+void apply_queue_result(Pumps& p, const collections::QueueWriteResult& result) {
   app::MainWindow* w = p.window();
-  if (!result || w == nullptr || !p.ctx.playback || !p.ctx.controller) return;
+  if (w == nullptr || !p.ctx.playback || !p.ctx.controller) return;
   PlaybackState& state = *p.ctx.playback;
   // An answer for a start that was superseded, or interrupted and asked for
   // again.
-  if (!state.queue_pending || state.queue_pending->generation != result->generation) return;
+  if (!state.queue_pending || state.queue_pending->generation != result.generation) return;
   playback::PendingQueue pending = std::move(*state.queue_pending);
   state.queue_pending.reset();
-  if (!result->replaced) {
+  if (!result.replaced) {
     if (!pending.later_start) {
       state.queue_from_collection = pending.before_from_collection;
       state.collection = std::move(pending.before_collection);
@@ -548,6 +559,14 @@ void run_queue_result(Pumps& p) {
   if (!p.ctx.controller->play_next(next.automatic, next.override_path) && next.automatic && !state.playing &&
       !state.pending_request) {
     show_playback_ended(p, *w, true);
+  }
+}
+
+// The writer's answer.
+void run_queue_result(Pumps& p) {
+  if (!p.ctx.queue_writer) return;
+  if (std::optional<collections::QueueWriteResult> result = p.ctx.queue_writer->take_result()) {
+    apply_queue_result(p, *result);
   }
 }
 

@@ -74,6 +74,9 @@ struct PumpState {
   QPointer<QTimer> animation_timer;
   std::unique_ptr<audio::waveform::WaveformWorker> waveform_worker;
   std::uint64_t cover_generation = 0;  // of the newest cover request
+  // Of the newest queue the window connection's line writes, without the
+  // queue writer.
+  std::uint64_t queue_generation = 0;
   bool cover_requested = false;
   bool cover_square_requested = false;
   bool levels_enabled = false;

@@ -57,7 +57,8 @@ struct DeferredNext {
   std::optional<std::string> override_path;
 };
 
-// The queue being made the rest of a started collection off the UI thread.
+// The queue being made the rest of a started collection off the UI thread,
+// or, without the queue writer, in the window connection's line of writes.
 // Until its answer the table still holds the queue before it (the UI
 // connection reads that snapshot whole), so what reads the queue head waits
 // for the answer.
