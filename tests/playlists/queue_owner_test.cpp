@@ -81,7 +81,8 @@ TEST_F(QueueOwnerTest, EachWriteTellsTheListenersOnceWithTheNewLengthAndHead) {
       {"append a queued song", "ab", [](auto& t) { return !*t.f.owner.append_track(t.ids['a']); }, "ab"},
       {"enqueue a playlist", "a", [](auto& t) { return *t.f.owner.enqueue_collection(t.playlist_of("cab")) == 2; },
        "acb"},
-      {"move the head to the end", "abc", [](auto& t) { return *t.f.owner.move(0, 2); }, "bca"},
+      {"move the head to the end", "abc", [](auto& t) { return *t.f.owner.move_beside(t.p('a'), t.p('c'), true); },
+       "bca"},
       {"remove the head", "abc", [](auto& t) { return *t.f.owner.remove(0); }, "bc"},
       {"remove the last", "abc", [](auto& t) { return *t.f.owner.remove(2); }, "ab"},
       {"remove the started song by its path", "abc", [](auto& t) { return *t.f.owner.remove_path(t.p('b')); }, "ac"},
@@ -108,7 +109,7 @@ TEST_F(QueueOwnerTest, AWriteThatFailsOrFindsNoRowTellsNobody) {
   playlists::Queue detached(nullptr);
   detached.listen([this](const QueueNews& news) { told.push_back(news); });
   EXPECT_FALSE(detached.append_track(ids['a']));
-  EXPECT_FALSE(detached.move(0, 1));
+  EXPECT_FALSE(detached.move_beside(p('a'), p('b'), true));
   EXPECT_FALSE(detached.clear());
   EXPECT_TRUE(told.empty());
   EXPECT_EQ(detached.length(), 0);

@@ -69,11 +69,6 @@ Result<bool> Queue::replace_with_rest(const catalog::PlaybackCollection& collect
   return replaced;
 }
 
-Result<bool> Queue::move(std::int64_t from, std::int64_t to) {
-  if (db_ == nullptr) return no_library();
-  return announced(queue_view::move_queue_position(*db_, from, to));
-}
-
 Result<bool> Queue::move_beside(const std::string& moved, const std::string& target, bool after) {
   if (db_ == nullptr) return no_library();
   return announced(queue_view::move_beside(*db_, moved, target, after));

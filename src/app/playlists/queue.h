@@ -64,7 +64,6 @@ class Queue {
   // The queue becomes the collection's songs after `path` (a member when
   // its start was asked for), here on the UI thread: without the writer.
   Result<bool> replace_with_rest(const catalog::PlaybackCollection& collection, const std::string& path);
-  Result<bool> move(std::int64_t from, std::int64_t to);
   // Next to `target`, after it or before it (queue_view::move_beside).
   Result<bool> move_beside(const std::string& moved, const std::string& target, bool after);
   Result<bool> remove(std::int64_t position);
