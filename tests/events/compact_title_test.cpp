@@ -3,9 +3,11 @@
 // title steps on the main window's animation ticks while that window's own
 // title scrolls.
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,6 +19,37 @@ namespace melvo::test {
 namespace {
 
 class CompactTitle : public ScriptedPumpRig {};
+
+// Each wake-up of the compact player's own clock, with how long the main
+// window's ticks had then been silent and how long the wait before their
+// last one had been.
+class OwnWakes : public QObject {
+  Q_OBJECT
+
+ public:
+  OwnWakes(QObject* window, QObject* own_clock) {
+    since_.start();
+    QObject::connect(window, SIGNAL(main_clockChanged()), this, SLOT(tick()));
+    QObject::connect(own_clock, SIGNAL(triggered()), this, SLOT(own()));
+  }
+  struct Wake {
+    qint64 silence;
+    qint64 tick_waited;
+  };
+  std::vector<Wake> wakes;
+
+ private slots:
+  void tick() {
+    before_last_ = last_;
+    last_ = since_.elapsed();
+  }
+  void own() { wakes.push_back({since_.elapsed() - last_, last_ - before_last_}); }
+
+ private:
+  QElapsedTimer since_;
+  qint64 last_ = 0;
+  qint64 before_last_ = 0;
+};
 
 // A tick with the same title, even one that brings other news of the song,
 // leaves what the player shows alone; a new title replaces it.
@@ -44,7 +77,9 @@ TEST_F(CompactTitle, AnUnchangedTitleIsNotWrittenAgain) {
 // The main window's long title and the compact player's, both scrolling:
 // the pump's animation tick hands the compact player its clock, the
 // player's title takes its steps on those ticks and its own clock is put off
-// each time, so it never wakes while the ticks come.
+// each time, so it does not wake while the ticks come. Where a busy machine
+// holds a tick back past the clock's grace it may: its wake-up can then
+// already be on its way when the late tick puts it off.
 TEST_F(CompactTitle, ALongTitleStepsOnTheMainWindowsTicksAndItsOwnClockStandsBy) {
   QQuickWindow* compact = make_compact_window();
   ASSERT_NE(compact, nullptr);
@@ -72,13 +107,22 @@ TEST_F(CompactTitle, ALongTitleStepsOnTheMainWindowsTicksAndItsOwnClockStandsBy)
 
   QSignalSpy ticks(compact, SIGNAL(main_clockChanged()));
   QSignalSpy steps(panel, SIGNAL(clock_msChanged()));
-  QSignalSpy own_ticks(own_clock, SIGNAL(triggered()));
+  OwnWakes own(compact, own_clock);
   // The rest at the cycle's start, then a dozen steps of the move.
   ASSERT_TRUE(wait_for([&] { return steps.count() >= 12; }))
       << steps.count() << " steps on " << ticks.count() << " ticks";
-  EXPECT_EQ(own_ticks.count(), 0) << "its own clock woke beside the main window's ticks";
+  // A timer may fire a few milliseconds early.
+  const double grace = panel->property("kMainClockGraceMs").toDouble();
+  ASSERT_GT(grace, 0);
+  for (const OwnWakes::Wake& wake : own.wakes) {
+    EXPECT_TRUE(wake.silence >= 0.9 * grace || wake.tick_waited >= 0.9 * grace)
+        << "its own clock woke " << wake.silence << " ms after a tick of the main window's, which came "
+        << wake.tick_waited << " ms after the one before";
+  }
   EXPECT_GE(ticks.count(), steps.count());
 }
 
 }  // namespace
 }  // namespace melvo::test
+
+#include "compact_title_test.moc"

@@ -312,9 +312,15 @@ TestCase {
                 if (!to_a_rest)
                     verify(Math.abs(offset - last) * data.scale >= 2 - 1e-9, "a step of " + (offset - last))
             }
-            // The title's own clock is put off past the next tick.
+            // The title's own clock is put off past the next tick, and
+            // wakes within its grace of the next due step should the ticks
+            // stop.
             verify(own_clock.running)
             verify(own_clock.interval > 40, "its own clock at " + own_clock.interval + " ms")
+            const next_due = panel.clock_ms + panel.title_wait_at(panel.clock_ms)
+            verify(now + own_clock.interval <= Math.max(next_due, now) + panel.kMainClockGraceMs,
+                   "its own clock at " + own_clock.interval + " ms at " + (now - start) + ", the next step due at "
+                   + (next_due - start))
             lowest = Math.min(lowest, offset)
             last = offset
         }

@@ -163,8 +163,10 @@ Rectangle {
         const moved = Math.abs(title_offset_at(now) - title_offset) * pixel_scale
         if (due && (moved >= 2 || (moved >= 1 && title_rests_at(now))))
             clock_ms = now
-        title_clock.interval = Math.max(clock_ms + title_wait_at(clock_ms) - now, 0) + kMainClockGraceMs
+        // The restart runs the clock's onRunningChanged, which sets a wait
+        // from now without the grace; the wait is set after it.
         title_clock.restart()
+        title_clock.interval = Math.max(clock_ms + title_wait_at(clock_ms) - now, 0) + kMainClockGraceMs
     }
 
     function restart_title_scroll() {
