@@ -203,10 +203,9 @@ void submit_pending_queue(Pumps& p) {
   }
   const std::uint64_t generation = ++p.state.queue_generation;
   pending.generation = generation;
-  app::queue_of(p.ctx);
   write_in_line(
       p,
-      [queue = p.ctx.queue, collection = pending.collection, path = pending.path](library::Database&) {
+      [queue = app::queue_owner(p.ctx), collection = pending.collection, path = pending.path](library::Database&) {
         return queue->replace_with_rest(collection, path);
       },
       [generation](Pumps& pumps, Result<bool> replaced) {
@@ -309,7 +308,7 @@ void show_queue_left(Pumps& p) {
 void write_in_line(Pumps& p, PlayerWrite write, PlayerTold tell) {
   // The pumps' own object, gone with them.
   QPointer<QObject> alive(p.wake_target.get());
-  app::window_writes(p.ctx).run<bool>(
+  app::window_writes(p.ctx)->run<bool>(
       std::move(write), [&p, alive, tell = std::move(tell)](Result<bool> answer, playlists::WriteEnd end) {
         if (alive.isNull()) return;
         if (!answer) playlists::log_write_failure(p.db(), end);
@@ -326,11 +325,10 @@ void leave_queue(Pumps& p, const std::string& path) {
   } else {
     entry->waiting = true;
   }
-  app::queue_of(p.ctx);
   // Told while it is given, the song change that gave it shows the queue.
   auto giving = std::make_shared<bool>(true);
   write_in_line(
-      p, [queue = p.ctx.queue, path](library::Database&) { return queue->remove_path(path); },
+      p, [queue = app::queue_owner(p.ctx), path](library::Database&) { return queue->remove_path(path); },
       [path, giving](Pumps& pumps, Result<bool> removed) {
         if (!pumps.ctx.playback) return;
         std::vector<playback::LeavingSong>& songs = pumps.ctx.playback->leaving_queue;

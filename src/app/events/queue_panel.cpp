@@ -14,7 +14,7 @@ void rebuild_queue_panel(Pumps& p, app::MainWindow& w, std::int64_t first_row) {
   if (db == nullptr || owner == nullptr) return;
   playlists::WindowState panel;
   playlists::QuietWindowHost host;
-  queue_view::QueueHandlers handlers(panel, host, app::queue_of(p.ctx), app::window_writes(p.ctx));
+  queue_view::QueueHandlers handlers(panel, host, app::queue_of(p.ctx), *app::window_writes(p.ctx));
   panel.queue_window_start = -1;
   handlers.rebuild_queue_model(first_row);
   // The rebuild leaves the start alone when the queue could not be read.

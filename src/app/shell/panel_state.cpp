@@ -126,7 +126,7 @@ PanelState* panel_state(ShellContext& ctx) {
   return ctx.panel.get();
 }
 
-playlists::Queue& queue_of(ShellContext& ctx) {
+const std::shared_ptr<playlists::Queue>& queue_owner(ShellContext& ctx) {
   if (!ctx.queue) {
     ctx.queue = std::make_shared<playlists::Queue>(ctx.library ? &ctx.library->db : nullptr);
     // The head line follows every change; whoever changed the queue hands
@@ -137,12 +137,14 @@ playlists::Queue& queue_of(ShellContext& ctx) {
       }
     });
   }
-  return *ctx.queue;
+  return ctx.queue;
 }
 
-playlists::WaitingWrites& window_writes(ShellContext& ctx) {
+playlists::Queue& queue_of(ShellContext& ctx) { return *queue_owner(ctx); }
+
+const std::shared_ptr<playlists::WaitingWrites>& window_writes(ShellContext& ctx) {
   if (!ctx.writes) ctx.writes = std::make_shared<playlists::WaitingWrites>(ctx.library ? &ctx.library->db : nullptr);
-  return *ctx.writes;
+  return ctx.writes;
 }
 
 }  // namespace melvo::app

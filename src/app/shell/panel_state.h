@@ -63,10 +63,12 @@ PanelState* panel_state(ShellContext& ctx);
 
 // The context's queue owner, made on first use over the window's library
 // connection (as it is then: make it once the library is open); the
-// panel's head line listens to it.
+// panel's head line listens to it. A write that may wait for the library
+// keeps the owner itself.
+const std::shared_ptr<playlists::Queue>& queue_owner(ShellContext& ctx);
 playlists::Queue& queue_of(ShellContext& ctx);
 // The context's waiting writes over the window's library connection, made
-// on first use as queue_of is.
-playlists::WaitingWrites& window_writes(ShellContext& ctx);
+// on first use as the queue owner is.
+const std::shared_ptr<playlists::WaitingWrites>& window_writes(ShellContext& ctx);
 
 }  // namespace melvo::app

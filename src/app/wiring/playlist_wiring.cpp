@@ -234,10 +234,8 @@ void PlaylistWiring::register_callbacks() {
   app::MainWindow* main = handlers_.window();
   if (main == nullptr) return;
   host_ = std::make_unique<Host>(*this);
-  app::queue_of(handlers_.ctx());
-  queue_owner_ = handlers_.ctx().queue;
-  app::window_writes(handlers_.ctx());
-  writes_ = handlers_.ctx().writes;
+  queue_owner_ = app::queue_owner(handlers_.ctx());
+  writes_ = app::window_writes(handlers_.ctx());
   queue_ = std::make_unique<queue_view::QueueHandlers>(state_, *host_, *queue_owner_, *writes_);
   playlists_ =
       std::make_unique<playlists::PlaylistHandlers>(state_, *host_, handlers_.library(), *queue_, main->window());

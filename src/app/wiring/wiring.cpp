@@ -351,9 +351,8 @@ void Handlers::register_playback() {
     ctx_->controller->set_queue_drop([this, alive = std::weak_ptr<bool>(alive_)](const std::string& path) {
       const auto live = alive.lock();
       if (!live || !*live) return;
-      app::queue_of(*ctx_);
-      app::window_writes(*ctx_).run<bool>(
-          [queue = ctx_->queue, path](library::Database&) { return queue->remove_path(path); },
+      app::window_writes(*ctx_)->run<bool>(
+          [queue = app::queue_owner(*ctx_), path](library::Database&) { return queue->remove_path(path); },
           [this, alive](Result<bool> removed, playlists::WriteEnd end) {
             const auto still = alive.lock();
             if (!still || !*still) return;
@@ -434,7 +433,7 @@ void Handlers::register_page_workers() {
 void Handlers::register_catalog() {
   ports_ = std::make_unique<Ports>(*this);
   if (catalog() != nullptr) {
-    song_actions_ = std::make_unique<catalog::SongActions>(*catalog(), library(), app::window_writes(*ctx_), *ports_,
+    song_actions_ = std::make_unique<catalog::SongActions>(*catalog(), library(), *app::window_writes(*ctx_), *ports_,
                                                            *ports_, *ports_);
   }
   auto with_catalog = [this](auto action) {
