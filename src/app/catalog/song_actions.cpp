@@ -109,21 +109,17 @@ void SongActions::reveal_track(std::int64_t id) {
 }
 
 void SongActions::clear_history() {
-  writes_.run<bool>(
-      [](library::Database& db) -> Result<bool> {
-        if (Status cleared = library::clear_recent_plays(db); !cleared) return cleared;
-        return true;
-      },
-      [this](Result<bool> cleared, playlists::WriteEnd end) {
-        if (!cleared) {
-          playlists::log_write_failure(db_, end);
-          view_.host().show_notice(playlists::failure_notice(end, "No se pudo borrar el historial"));
-          return;
-        }
-        view_.host().show_notice("Historial borrado");
-        view_.refresh_view(0);
-        view_.host().catalog_changed();
-      });
+  writes_.run<bool>([](library::Database& db) { return playlists::made(library::clear_recent_plays(db)); },
+                    [this](Result<bool> cleared, playlists::WriteEnd end) {
+                      if (!cleared) {
+                        playlists::log_write_failure(db_, end);
+                        view_.host().show_notice(playlists::failure_notice(end, "No se pudo borrar el historial"));
+                        return;
+                      }
+                      view_.host().show_notice("Historial borrado");
+                      view_.refresh_view(0);
+                      view_.host().catalog_changed();
+                    });
 }
 
 }  // namespace melvo::catalog

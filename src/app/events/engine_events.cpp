@@ -374,9 +374,8 @@ void on_track_started(Pumps& p, app::MainWindow& w, const engine::TrackStarted& 
   if (state.queue_pending && p.ctx.queue_writer) p.ctx.queue_writer->interrupt();
   reset_visuals_for(p, w, path);
   if (db != nullptr && library::valid_utf8(path)) {
-    write_in_line(p, [path](library::Database& connection) -> Result<bool> {
-      if (Status forgotten = library::forget_track_issue(connection, path); !forgotten) return forgotten;
-      return true;
+    write_in_line(p, [path](library::Database& connection) {
+      return playlists::made(library::forget_track_issue(connection, path));
     });
   }
   p.state.cover_requested = false;

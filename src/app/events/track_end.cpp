@@ -94,10 +94,7 @@ void record_issue(Pumps& p, const std::string& path, EngineFailure kind) {
   const std::string_view reason = kind == EngineFailure::File ? library::kIssueMissing : library::kIssueDamaged;
   write_in_line(
       p,
-      [path, reason](library::Database& db) -> Result<bool> {
-        if (Status recorded = library::record_track_issue(db, path, reason); !recorded) return recorded;
-        return true;
-      },
+      [path, reason](library::Database& db) { return playlists::made(library::record_track_issue(db, path, reason)); },
       [](Pumps& pumps, Result<bool> recorded) {
         if (recorded) refresh_recent_views(pumps);
       });

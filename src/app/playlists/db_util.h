@@ -44,6 +44,13 @@ const char* failure_notice(const WriteEnd& end, const char* own);
 // (`db` null) or another refusal of the database.
 void log_write_failure(const library::Database* db, const WriteEnd& end);
 
+// The answer of a write that tells only whether it was made: true, or its
+// failure.
+inline Result<bool> made(Status status) {
+  if (!status) return status;
+  return true;
+}
+
 // The window's writes that another program holding the library may keep
 // waiting, without keeping the window waiting: each try waits for the
 // lock a few milliseconds at most, and while the lock stays held the write

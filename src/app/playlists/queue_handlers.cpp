@@ -299,23 +299,19 @@ void QueueHandlers::clear_queue() {
     host_.show_notice("Espera a que empiece la canción para vaciar la cola");
     return;
   }
-  writes_.run<bool>(
-      [&queue = queue_](library::Database&) -> Result<bool> {
-        if (Status cleared = queue.clear(); !cleared) return Result<bool>::failure(cleared.message());
-        return true;
-      },
-      [this](Result<bool> cleared, playlists::WriteEnd end) {
-        if (!cleared) {
-          log_if_held(db_, end);
-          host_.show_notice(playlists::failure_notice(end, "No se pudo vaciar la cola"));
-          return;
-        }
-        state_.queue.removed_path.clear();
-        state_.queue.notice = translated("Cola vaciada");
-        recompute_transport(0);
-        refresh_queue_head_name();
-        rebuild_queue_model(0);
-      });
+  writes_.run<bool>([&queue = queue_](library::Database&) { return playlists::made(queue.clear()); },
+                    [this](Result<bool> cleared, playlists::WriteEnd end) {
+                      if (!cleared) {
+                        log_if_held(db_, end);
+                        host_.show_notice(playlists::failure_notice(end, "No se pudo vaciar la cola"));
+                        return;
+                      }
+                      state_.queue.removed_path.clear();
+                      state_.queue.notice = translated("Cola vaciada");
+                      recompute_transport(0);
+                      refresh_queue_head_name();
+                      rebuild_queue_model(0);
+                    });
 }
 
 void QueueHandlers::save_queue_as_playlist(const std::string& name) {
